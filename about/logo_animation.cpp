@@ -1,0 +1,3 @@
+#include "about/logo_animation.h"
+
+qint32 joke_step = 1;

@@ -1,0 +1,159 @@
+// The command table ActionList1, its keys and the page commands.
+
+#include "app/mainf.h"
+
+#include "platform/keyboard.h"
+#include "platform/memo.h"
+#include "ui_mainf.h"
+
+#include <QAction>
+#include <QApplication>
+
+namespace {
+
+struct CommandRow {
+    const char *name;
+    QKeyCombination key;
+    void (Tmainf::*handler)();
+};
+
+// In the table's order. Commands without a handler do nothing when executed.
+const CommandRow kCommands[] = {
+    {"Action1_1", Qt::ALT | Qt::Key_Q, &Tmainf::Action1_1Execute},
+    {"Action1_2", Qt::ALT | Qt::Key_A, &Tmainf::Action1_2Execute},
+    {"Action1_3", Qt::ALT | Qt::Key_Z, &Tmainf::Action1_3Execute},
+    {"Action1_4", Qt::ALT | Qt::Key_X, &Tmainf::Action1_4Execute},
+    {"Action1_5", Qt::ALT | Qt::Key_C, &Tmainf::Action1_5Execute},
+    {"Action2_1", Qt::ALT | Qt::Key_W, &Tmainf::Action2_1Execute},
+    {"Action3_1", Qt::ALT | Qt::Key_E, &Tmainf::Action3_1Execute},
+    {"Action4_1", Qt::ALT | Qt::Key_R, &Tmainf::Action4_1Execute},
+    {"Action5_1", Qt::ALT | Qt::Key_T, &Tmainf::Action5_1Execute},
+    {"ooooooooooooooo1", QKeyCombination(), nullptr},
+    {"RESTART", QKeyCombination(Qt::Key_F5), &Tmainf::RESTARTExecute},
+    {"ConfigA", QKeyCombination(), nullptr},
+    {"alarm", QKeyCombination(), nullptr},
+    {"install", QKeyCombination(), nullptr},
+    {"Alt1", Qt::ALT | Qt::Key_1, &Tmainf::Alt1Execute},
+    {"Alt2", Qt::ALT | Qt::Key_2, &Tmainf::Alt2Execute},
+    {"Alt3", Qt::ALT | Qt::Key_3, &Tmainf::Alt3Execute},
+    {"Alt4", Qt::ALT | Qt::Key_4, &Tmainf::Alt4Execute},
+    {"Alt5", Qt::ALT | Qt::Key_5, &Tmainf::Alt5Execute},
+};
+
+} // namespace
+
+void Tmainf::setupCommands()
+{
+    for (const CommandRow &row : kCommands) {
+        auto *action = new QAction(this);
+        action->setObjectName(QString::fromLatin1(row.name));
+        if (row.key != QKeyCombination())
+            action->setShortcut(QKeySequence(row.key));
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+        if (row.handler)
+            connectGuarded(action, &QAction::triggered, row.handler);
+        m_actions.append(action);
+    }
+
+    // Qt matches shortcut letters by the character the desktop's layout gives, so with
+    // a Russian layout Alt+Q arrives as Alt+Й and misses. The router matches the
+    // physical key instead and runs the command whose key it is.
+    m_keys = new platform::KeyRouter(this);
+    m_keys->setCommandLookup([this](QChar usKey) -> std::function<void()> {
+        const QKeySequence wanted(QKeyCombination(Qt::AltModifier, Qt::Key(usKey.unicode())));
+        for (QAction *action : std::as_const(m_actions)) {
+            if (action->shortcut() == wanted && action->shortcut().count() == 1)
+                return [action] { action->trigger(); };
+        }
+        return {};
+    });
+    qApp->installEventFilter(m_keys);
+
+    connectGuarded(ui->PageControl_note, &QTabWidget::currentChanged, &Tmainf::PageControl_noteChange);
+    connectGuarded(ui->bufer, &platform::Memo::changed, &Tmainf::buferChange);
+}
+
+QAction *Tmainf::command(const QString &name) const
+{
+    for (QAction *action : m_actions) {
+        if (action->objectName() == name)
+            return action;
+    }
+    return nullptr;
+}
+
+void Tmainf::Action1_1Execute()
+{
+    selectPage(ui->all_PageControl, ui->TabSheet_NOTE);
+    selectPage(ui->PageControl_note, ui->TabSheet__NOTE);
+}
+
+void Tmainf::Action1_2Execute()
+{
+    selectPage(ui->all_PageControl, ui->TabSheet_NOTE);
+    selectPage(ui->PageControl_note, ui->TabSheet__LINKS);
+}
+
+void Tmainf::Action1_3Execute()
+{
+    selectPage(ui->all_PageControl, ui->TabSheet_NOTE);
+    selectPage(ui->PageControl_note, ui->TabSheet_KALK);
+}
+
+void Tmainf::Action1_4Execute()
+{
+    selectPage(ui->all_PageControl, ui->TabSheet_NOTE);
+    selectPage(ui->PageControl_note, ui->TabSheet_BUFER);
+}
+
+void Tmainf::Action1_5Execute()
+{
+    selectPage(ui->all_PageControl, ui->TabSheet_NOTE);
+    selectPage(ui->PageControl_note, ui->TabSheet_HELP);
+}
+
+void Tmainf::Action2_1Execute()
+{
+    selectPage(ui->all_PageControl, ui->TabSheet_ORG);
+}
+
+void Tmainf::Action3_1Execute()
+{
+    selectPage(ui->all_PageControl, ui->TabSheet_BUDIL);
+}
+
+void Tmainf::Action4_1Execute()
+{
+    selectPage(ui->all_PageControl, ui->TabSheet_OPTION);
+}
+
+void Tmainf::Action5_1Execute()
+{
+    selectPage(ui->all_PageControl, ui->TabSheet_ABOUT);
+}
+
+void Tmainf::PageControl_noteChange()
+{
+    QWidget *page = ui->PageControl_note->currentWidget();
+    if (page == ui->TabSheet__NOTE) {
+        ui->note->setFocus();
+    } else if (page == ui->TabSheet__LINKS) {
+        ui->links->setFocus();
+    } else if (page == ui->TabSheet_KALK) {
+        // Once the calculator can be dragged out, entering its page leaves the focus alone.
+        if (tagOf(ui->kalk_panel) == 0)
+            ui->kalk->setFocus();
+    } else if (page == ui->TabSheet_BUFER) {
+        // Fill: the page shows the clipboard's text as it is now.
+        ui->bufer->clearSilently();
+        ui->bufer->paste();
+        ui->bufer->setFocus();
+    }
+}
+
+void Tmainf::buferChange()
+{
+    // Copies the memo's selection; with nothing selected the clipboard stays as it is.
+    ui->bufer->copy();
+}

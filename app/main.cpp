@@ -1,0 +1,20 @@
+#include "app/mainf.h"
+
+#include "platform/desktop.h"
+
+#include <QApplication>
+#include <QFont>
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("mirvak"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Mirvak"));
+    // The help file name of the application; no control asks for help by context.
+    application.setProperty("helpFile", QStringLiteral("HELP.hlp"));
+    platform::setupApplication();
+
+    Tmainf window;
+    window.show();
+    return application.exec();
+}

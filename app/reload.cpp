@@ -1,0 +1,71 @@
+// The start-up and reload sequence (F5, and once from FormCreate while hidden).
+
+#include "app/mainf.h"
+
+#include "about/logo_animation.h"
+#include "app/texts.h"
+#include "calc/calc_engine.h"
+#include "platform/line_file.h"
+#include "platform/memo.h"
+#include "ui_mainf.h"
+
+#include <QAction>
+
+namespace {
+
+// Loads a line file into a memo when it exists; otherwise logs it as missing.
+bool loadOrLog(Tmainf *window, platform::Memo *memo, const QString &name)
+{
+    if (platform::fileExists(name)) {
+        memo->loadText(platform::readLineFile(name));
+        return true;
+    }
+    window->appendError(app::missingFileLine(name));
+    return false;
+}
+
+} // namespace
+
+void Tmainf::RESTARTExecute()
+{
+    // 1. Both scroll bars (runs RadioButton4Click when it was not checked).
+    ui->RadioButton4->setChecked(true);
+
+    // With the window visible, the start-up note and the stamp line must not be saved
+    // over the text of the slot that was current: no slot is current until step 7
+    // selects slot 1 again.
+    if (visibleFlag())
+        setTag(ui->ps, 0);
+
+    // 2. Start-up note. 3. Date stamp.
+    loadOrLog(this, ui->note, ui->note_safe_file_path->text());
+    if (ui->cb_3->isChecked())
+        ui->note->appendLine(app::stampLine(ui->MonthCalendar1->selectedDate(), ui->DateTimePicker1->time()));
+
+    // 4. Links. 5. Help text, whose missing line also goes into the help page. 6. Banner.
+    loadOrLog(this, ui->links, ui->links_safe_file_path->text());
+    if (!loadOrLog(this, ui->HELP, QStringLiteral("HELP.hlp")))
+        ui->HELP->appendLine(app::missingFileLine(QStringLiteral("HELP.hlp")));
+    loadOrLog(this, ui->memo_help, QStringLiteral("LOGO HELP.hlp"));
+
+    // The organizer memo keeps its own file; a missing one is simply empty.
+    const QString orgName = ui->org_safe_file_path->text();
+    if (platform::fileExists(orgName))
+        ui->Memo1->loadText(platform::readLineFile(orgName));
+
+    // 7. Slot 1. When its file was missing, the notepad's text has just become that file,
+    // so slot 1 is current either way.
+    s1Click();
+    setTag(ui->ps, 1);
+
+    // 8.-10. Animation step, calculator registers, backup restore button.
+    joke_step = 1;
+    m_calc->zeroRegisters();
+    if (platform::fileExists(QStringLiteral("configR.ini")))
+        ui->configRL->setEnabled(true);
+
+    // 11.-13. Notes page, normal status text, the (empty) configuration command.
+    command(QStringLiteral("Action1_1"))->trigger();
+    ui->chL->setText(app::kStatusNormal);
+    command(QStringLiteral("ConfigA"))->trigger();
+}

@@ -1,0 +1,266 @@
+// The calculator page: the keypad built from a table, its handlers and the panel that
+// can be dragged out of the page into a small window of its own.
+
+#include "app/mainf.h"
+
+#include "calc/calc_engine.h"
+#include "platform/desktop.h"
+#include "ui_mainf.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+struct KeyRow {
+    const char *name;
+    const char *caption;
+    int left, top, width, height;
+    void (Tmainf::*handler)();
+};
+
+// Positions within the panel; the digit keys keep their historical handler names.
+const KeyRow kKeys[] = {
+    {"SpeedButton_m1", "MR", 80, 64, 30, 22, &Tmainf::SpeedButton_m1Click},
+    {"SpeedButton_m4", "MC", 120, 64, 30, 22, &Tmainf::SpeedButton_m4Click},
+    {"SpeedButton_m2", "M+", 160, 64, 30, 22, &Tmainf::SpeedButton_m2Click},
+    {"SpeedButton_m3", "M-", 200, 64, 30, 22, &Tmainf::SpeedButton_m3Click},
+    {"SpeedButton10", "CE", 80, 112, 73, 22, &Tmainf::SpeedButton21Click},
+    {"SpeedButton9", "Reset", 160, 112, 73, 22, &Tmainf::SpeedButton22Click},
+    {"f1", "1", 96, 144, 23, 25, &Tmainf::SpeedButton9Click},
+    {"f2", "2", 128, 144, 23, 22, &Tmainf::SpeedButton10Click},
+    {"f3", "3", 160, 144, 23, 22, &Tmainf::SpeedButton11Click},
+    {"SpeedButton_o1", "/", 200, 144, 23, 22, &Tmainf::SpeedButton_o1Click},
+    {"f4", "4", 96, 176, 23, 22, &Tmainf::SpeedButton12Click},
+    {"f5", "5", 128, 176, 23, 22, &Tmainf::SpeedButton13Click},
+    {"f6", "6", 160, 176, 23, 22, &Tmainf::SpeedButton14Click},
+    {"SpeedButton_o2", "*", 200, 176, 23, 22, &Tmainf::SpeedButton_o2Click},
+    {"f7", "7", 96, 208, 23, 22, &Tmainf::SpeedButton15Click},
+    {"f8", "8", 128, 208, 23, 25, &Tmainf::SpeedButton16Click},
+    {"f9", "9", 160, 208, 23, 22, &Tmainf::SpeedButton17Click},
+    {"SpeedButton_o3", "-", 200, 208, 23, 22, &Tmainf::SpeedButton_o3Click},
+    {"ff1", "+/-", 96, 240, 23, 22, &Tmainf::ff1Click},
+    {"f0", "0", 128, 240, 23, 22, &Tmainf::SpeedButton18Click},
+    {"ff2", ".", 160, 240, 23, 22, &Tmainf::ff2Click},
+    {"SpeedButton_o4", "+", 200, 240, 23, 22, &Tmainf::SpeedButton_o4Click},
+    {"SpeedButton_", "=", 96, 272, 89, 22, &Tmainf::SpeedButton_Click},
+    {"SpeedButton_r", "<-", 200, 272, 23, 22, &Tmainf::SpeedButton_rClick},
+};
+
+// The small window the calculator floats in once dragged out; closing it docks the
+// calculator back into its page.
+class FloatingCalc : public QWidget {
+public:
+    FloatingCalc(QWidget *owner, std::function<void()> onClose)
+        : QWidget(owner, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_onClose(std::move(onClose))
+    {
+        setWindowTitle(QStringLiteral("Калькулятор"));
+        setAttribute(Qt::WA_DeleteOnClose);
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        if (m_onClose)
+            m_onClose();
+        event->accept();
+    }
+
+private:
+    std::function<void()> m_onClose;
+};
+
+} // namespace
+
+void Tmainf::setupCalc()
+{
+    QWidget *panel = ui->kalk_panel;
+    for (QFrame *frame : {ui->Bevel4, ui->Bevel5, ui->Bevel6}) {
+        // Frames take no clicks: a click on one is a click on the panel beneath.
+        frame->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    QFont displayFont(QStringLiteral("Verdana"));
+    displayFont.setPixelSize(16);
+    displayFont.setBold(true);
+    ui->kalk->setFont(displayFont);
+    QPalette displayPalette = ui->kalk->palette();
+    displayPalette.setColor(QPalette::Base, QColor(166, 202, 240));
+    displayPalette.setColor(QPalette::Text, Qt::black);
+    ui->kalk->setPalette(displayPalette);
+    QFont labelFont = font();
+    labelFont.setPixelSize(11);
+    labelFont.setBold(true);
+    ui->Label_memory->setFont(labelFont);
+    ui->Label_memory->adjustSize();
+
+    QFont keyFont = font();
+    keyFont.setPixelSize(13);
+    keyFont.setBold(true);
+    for (const KeyRow &row : kKeys) {
+        auto *key = new QToolButton(panel);
+        key->setObjectName(QString::fromLatin1(row.name));
+        key->setText(QString::fromLatin1(row.caption));
+        key->setGeometry(row.left, row.top, row.width, row.height);
+        // Keys never take the focus, so the display keeps it while the user clicks.
+        key->setFocusPolicy(Qt::NoFocus);
+        QFont f = keyFont;
+        if (qstrcmp(row.caption, "=") == 0)
+            f.setPixelSize(24);
+        key->setFont(f);
+        connectGuarded(key, &QToolButton::clicked, row.handler);
+    }
+    panel->installEventFilter(this);
+}
+
+// Operator keys and memory keys read the display; a bad display throws before anything
+// changes, and the error box reports it.
+void Tmainf::SpeedButton_o1Click() { m_calc->operatorKey(calc::Op::Div, ui->kalk->text()); }
+void Tmainf::SpeedButton_o2Click() { m_calc->operatorKey(calc::Op::Mul, ui->kalk->text()); }
+void Tmainf::SpeedButton_o3Click() { m_calc->operatorKey(calc::Op::Minus, ui->kalk->text()); }
+void Tmainf::SpeedButton_o4Click() { m_calc->operatorKey(calc::Op::Plus, ui->kalk->text()); }
+
+void Tmainf::SpeedButton_Click()
+{
+    ui->kalk->setText(m_calc->equals(ui->kalk->text()));
+}
+
+void Tmainf::SpeedButton_m1Click()
+{
+    ui->kalk->setText(m_calc->memoryRecall());
+    ui->Label_memory->setText(m_calc->memoryLabel());
+    ui->Label_memory->adjustSize();
+}
+
+void Tmainf::SpeedButton_m2Click()
+{
+    m_calc->memoryPlus(ui->kalk->text());
+    ui->Label_memory->setText(m_calc->memoryLabel());
+    ui->Label_memory->adjustSize();
+}
+
+void Tmainf::SpeedButton_m3Click()
+{
+    m_calc->memoryMinus(ui->kalk->text());
+    ui->Label_memory->setText(m_calc->memoryLabel());
+    ui->Label_memory->adjustSize();
+}
+
+void Tmainf::SpeedButton_m4Click()
+{
+    m_calc->memoryClear();
+    ui->Label_memory->setText(m_calc->memoryLabel());
+    ui->Label_memory->adjustSize();
+}
+
+void Tmainf::SpeedButton21Click()
+{
+    ui->kalk->setText(m_calc->clearEntry());
+}
+
+void Tmainf::SpeedButton22Click()
+{
+    ui->kalk->setText(m_calc->reset());
+    ui->Label_memory->setText(m_calc->memoryLabel());
+    ui->Label_memory->adjustSize();
+}
+
+void Tmainf::digitKey(int digit)
+{
+    ui->kalk->setText(m_calc->digitKey(ui->kalk->text(), digit));
+}
+
+void Tmainf::SpeedButton9Click() { digitKey(1); }
+void Tmainf::SpeedButton10Click() { digitKey(2); }
+void Tmainf::SpeedButton11Click() { digitKey(3); }
+void Tmainf::SpeedButton12Click() { digitKey(4); }
+void Tmainf::SpeedButton13Click() { digitKey(5); }
+void Tmainf::SpeedButton14Click() { digitKey(6); }
+void Tmainf::SpeedButton15Click() { digitKey(7); }
+void Tmainf::SpeedButton16Click() { digitKey(8); }
+void Tmainf::SpeedButton17Click() { digitKey(9); }
+void Tmainf::SpeedButton18Click() { digitKey(0); }
+
+void Tmainf::ff1Click()
+{
+    ui->kalk->setText(m_calc->signKey(ui->kalk->text()));
+}
+
+void Tmainf::ff2Click()
+{
+    ui->kalk->setText(m_calc->decimalKey(ui->kalk->text()));
+}
+
+void Tmainf::SpeedButton_rClick()
+{
+    ui->kalk->setText(calc::Calculator::characterCountKey(ui->kalk->text()));
+    platform::desktop().runProgram(QStringLiteral("calc.exe"));
+}
+
+void Tmainf::kalk_panelClick()
+{
+    // From the first click on, the panel can be dragged out of its page.
+    setTag(ui->kalk_panel, 1);
+}
+
+bool Tmainf::calcPanelDrag(QEvent *event)
+{
+    if (tagOf(ui->kalk_panel) != 1)
+        return false;
+    auto *mouse = static_cast<QMouseEvent *>(event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (mouse->button() == Qt::LeftButton) {
+            m_dragStart = mouse->globalPosition().toPoint();
+            m_dragging = false;
+        }
+        return false;
+    case QEvent::MouseMove:
+        if ((mouse->buttons() & Qt::LeftButton) && !m_dragging
+            && (mouse->globalPosition().toPoint() - m_dragStart).manhattanLength()
+                   >= QApplication::startDragDistance()) {
+            m_dragging = true;
+            ui->kalk_panel->setCursor(Qt::ClosedHandCursor);
+        }
+        return false;
+    case QEvent::MouseButtonRelease:
+        if (m_dragging && mouse->button() == Qt::LeftButton) {
+            m_dragging = false;
+            ui->kalk_panel->unsetCursor();
+            dropCalcPanel(mouse->globalPosition().toPoint());
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+void Tmainf::dropCalcPanel(const QPoint &globalPos)
+{
+    const bool insideWindow = frameGeometry().contains(globalPos);
+    if (!m_floatingCalc && !insideWindow) {
+        auto *window = new FloatingCalc(this, [this] { dockCalcPanel(); });
+        window->layout()->addWidget(ui->kalk_panel);
+        window->resize(ui->TabSheet_KALK->size());
+        window->move(globalPos);
+        window->show();
+        m_floatingCalc = window;
+    } else if (m_floatingCalc && insideWindow) {
+        m_floatingCalc->close();
+    } else if (m_floatingCalc) {
+        m_floatingCalc->move(globalPos);
+    }
+}
+
+void Tmainf::dockCalcPanel()
+{
+    ui->TabSheet_KALK->layout()->addWidget(ui->kalk_panel);
+    ui->kalk_panel->show();
+}

@@ -1,0 +1,59 @@
+// Links, help texts and the organizer memo: each saves itself on every change.
+
+#include "app/mainf.h"
+
+#include "pages/help_banner.h"
+#include "platform/line_file.h"
+#include "platform/memo.h"
+#include "ui_mainf.h"
+
+void Tmainf::setupTextPages()
+{
+    ui->memo_help->setPlainText(pages::helpBanner());
+    ui->memo_help->setScrollBars(platform::ScrollBars::None);
+    ui->memo_help->setLineWrapMode(QPlainTextEdit::NoWrap);
+    ui->HELP->setScrollBars(platform::ScrollBars::None);
+    connectGuarded(ui->links, &platform::Memo::changed, &Tmainf::linksChange);
+    connectGuarded(ui->memo_help, &platform::Memo::changed, &Tmainf::memo_helpChange);
+    connectGuarded(ui->HELP, &platform::Memo::changed, &Tmainf::HELPChange);
+    connectGuarded(ui->Memo1, &platform::Memo::changed, &Tmainf::Memo1Change);
+    ui->name->installEventFilter(this);
+}
+
+void Tmainf::saveText(platform::Memo *memo, const QString &fileName, const QString &errorLine)
+{
+    if (!visibleFlag())
+        return;
+    QString error;
+    if (!platform::saveFile(fileName, platform::lineFileBytes(memo->text()), &error))
+        appendError(errorLine);
+}
+
+void Tmainf::linksChange()
+{
+    // The name is read afresh at every save and used as typed.
+    saveText(ui->links, ui->links_safe_file_path->text(), QStringLiteral("Ошибка в записи файла links"));
+}
+
+void Tmainf::memo_helpChange()
+{
+    saveText(ui->memo_help, QStringLiteral("LOGO HELP.hlp"),
+             QStringLiteral("Ошибка в записи файла \"LOGO HELP.HLP\""));
+}
+
+void Tmainf::HELPChange()
+{
+    saveText(ui->HELP, QStringLiteral("HELP.hlp"), QStringLiteral("Ошибка в записи файла \"HELP\""));
+}
+
+void Tmainf::Memo1Change()
+{
+    const QString name = ui->org_safe_file_path->text();
+    saveText(ui->Memo1, name, QStringLiteral("Ошибка в записи файла \"") + name + QLatin1Char('"'));
+}
+
+void Tmainf::nameClick()
+{
+    ui->HELP->setReadOnly(false);
+    ui->memo_help->setReadOnly(false);
+}

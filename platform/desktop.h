@@ -1,0 +1,49 @@
+#pragma once
+// The one seam between the program and the desktop: the error box, shell requests and
+// opening files for reading. Tests install a recorder; the program uses the Linux one.
+
+#include <QString>
+
+class QFile;
+class QUrl;
+
+namespace platform {
+
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+    // Modal critical box captioned "Mirvak" with the message as given. Never throws.
+    virtual void showError(const QString &message) = 0;
+    // Hands a target (file, web or mail address; "" = the current directory) to the
+    // desktop's opener. Returns at once; failure goes unnoticed.
+    virtual void shellOpen(const QString &target) = 0;
+    // Starts a program by command line, detached. Returns at once; failure goes unnoticed.
+    virtual void runProgram(const QString &commandLine) = 0;
+    // Opens a file read-only; false when it cannot be opened.
+    virtual bool openForRead(QFile &file);
+};
+
+// The real desktop: QMessageBox, QDesktopServices (xdg-open) and detached processes.
+class LinuxDesktop : public Desktop {
+public:
+    void showError(const QString &message) override;
+    void shellOpen(const QString &target) override;
+    void runProgram(const QString &commandLine) override;
+    // The URL a shell target opens: web and mail addresses as they stand, anything
+    // else as a local file; the empty target is the current directory.
+    static QUrl urlOf(const QString &target);
+    // The desktop calculator found on PATH, or "" when there is none.
+    static QString calculatorProgram();
+};
+
+// The desktop in use; the Linux one unless a test installed another.
+Desktop &desktop();
+// Installs a desktop (nullptr restores the Linux one). The caller keeps ownership.
+void setDesktop(Desktop *desktop);
+
+// Prepares the process for the window: installs the Linux desktop, lets a write past a
+// file-size limit fail with an error instead of killing the program, and maps the
+// window's font names onto fonts Linux has.
+void setupApplication();
+
+} // namespace platform

@@ -1,0 +1,58 @@
+#include "platform/key_tables.h"
+
+namespace platform {
+namespace {
+
+struct KeyRow {
+    quint32 code;
+    char16_t us, usShift, ru, ruShift;
+};
+
+// X key codes 10..61 of the main block; letters are given in lower case.
+constexpr KeyRow kKeys[] = {
+    {10, u'1', u'!', u'1', u'!'},      {11, u'2', u'@', u'2', u'"'},      {12, u'3', u'#', u'3', u'\u2116'},
+    {13, u'4', u'$', u'4', u';'},      {14, u'5', u'%', u'5', u'%'},      {15, u'6', u'^', u'6', u':'},
+    {16, u'7', u'&', u'7', u'?'},      {17, u'8', u'*', u'8', u'*'},      {18, u'9', u'(', u'9', u'('},
+    {19, u'0', u')', u'0', u')'},      {20, u'-', u'_', u'-', u'_'},      {21, u'=', u'+', u'=', u'+'},
+    {24, u'q', u'Q', u'й', u'Й'},      {25, u'w', u'W', u'ц', u'Ц'},      {26, u'e', u'E', u'у', u'У'},
+    {27, u'r', u'R', u'к', u'К'},      {28, u't', u'T', u'е', u'Е'},      {29, u'y', u'Y', u'н', u'Н'},
+    {30, u'u', u'U', u'г', u'Г'},      {31, u'i', u'I', u'ш', u'Ш'},      {32, u'o', u'O', u'щ', u'Щ'},
+    {33, u'p', u'P', u'з', u'З'},      {34, u'[', u'{', u'х', u'Х'},      {35, u']', u'}', u'ъ', u'Ъ'},
+    {38, u'a', u'A', u'ф', u'Ф'},      {39, u's', u'S', u'ы', u'Ы'},      {40, u'd', u'D', u'в', u'В'},
+    {41, u'f', u'F', u'а', u'А'},      {42, u'g', u'G', u'п', u'П'},      {43, u'h', u'H', u'р', u'Р'},
+    {44, u'j', u'J', u'о', u'О'},      {45, u'k', u'K', u'л', u'Л'},      {46, u'l', u'L', u'д', u'Д'},
+    {47, u';', u':', u'ж', u'Ж'},      {48, u'\'', u'"', u'э', u'Э'},     {49, u'`', u'~', u'ё', u'Ё'},
+    {51, u'\\', u'|', u'\\', u'/'},    {52, u'z', u'Z', u'я', u'Я'},      {53, u'x', u'X', u'ч', u'Ч'},
+    {54, u'c', u'C', u'с', u'С'},      {55, u'v', u'V', u'м', u'М'},      {56, u'b', u'B', u'и', u'И'},
+    {57, u'n', u'N', u'т', u'Т'},      {58, u'm', u'M', u'ь', u'Ь'},      {59, u',', u'<', u'б', u'Б'},
+    {60, u'.', u'>', u'ю', u'Ю'},      {61, u'/', u'?', u'.', u','},
+};
+
+const KeyRow *find(quint32 code)
+{
+    for (const KeyRow &row : kKeys) {
+        if (row.code == code)
+            return &row;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QChar layoutChar(InputLayout layout, quint32 keyCode, bool upper)
+{
+    const KeyRow *row = find(keyCode);
+    if (!row || layout == InputLayout::Desktop)
+        return {};
+    if (layout == InputLayout::English)
+        return QChar(upper ? row->usShift : row->us);
+    return QChar(upper ? row->ruShift : row->ru);
+}
+
+QChar usKey(quint32 keyCode)
+{
+    const KeyRow *row = find(keyCode);
+    return row ? QChar(row->us).toUpper() : QChar();
+}
+
+} // namespace platform

@@ -1,0 +1,129 @@
+#include "platform/keyboard.h"
+
+#include "platform/line_file.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+namespace platform {
+namespace {
+
+bool isTextBox(QObject *object)
+{
+    return qobject_cast<QPlainTextEdit *>(object) || qobject_cast<QLineEdit *>(object)
+           || qobject_cast<QTextEdit *>(object);
+}
+
+constexpr Qt::KeyboardModifiers kCommandModifiers = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+
+} // namespace
+
+KeyRouter::KeyRouter(QObject *parent) : QObject(parent) {}
+
+bool KeyRouter::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_resending)
+        return false;
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (routeCommand(key))
+            return true;
+        return isTextBox(watched) && retypeText(watched, key);
+    }
+    case QEvent::ShortcutOverride: {
+        // Alt+й must not reach a text box as a character: claim it so it arrives as a
+        // key press, which routeCommand then turns into the command.
+        auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->modifiers() & kCommandModifiers) == Qt::AltModifier && m_commands) {
+            const QChar us = usKey(key->nativeScanCode());
+            if (!us.isNull() && m_commands(us) && key->key() != us.unicode()) {
+                key->accept();
+                return true;
+            }
+        }
+        return false;
+    }
+    case QEvent::InputMethod: {
+        if (!isTextBox(watched))
+            return false;
+        auto *im = static_cast<QInputMethodEvent *>(event);
+        const QString safe = restrictTo1251(im->commitString());
+        if (safe == im->commitString())
+            return false;
+        QInputMethodEvent copy(im->preeditString(), im->attributes());
+        copy.setCommitString(safe, im->replacementStart(), im->replacementLength());
+        m_resending = true;
+        QCoreApplication::sendEvent(watched, &copy);
+        m_resending = false;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool KeyRouter::routeCommand(QKeyEvent *key)
+{
+    if ((key->modifiers() & kCommandModifiers) != Qt::AltModifier || !m_commands)
+        return false;
+    const QChar us = usKey(key->nativeScanCode());
+    if (us.isNull())
+        return false;
+    const std::function<void()> command = m_commands(us);
+    if (!command)
+        return false;
+    command();
+    return true;
+}
+
+bool KeyRouter::retypeText(QObject *watched, QKeyEvent *key)
+{
+    const QString original = key->text();
+    if (original.isEmpty() || original.at(0).unicode() < 0x20 || original.at(0) == QChar(0x7f))
+        return false;
+    if (key->modifiers() & kCommandModifiers)
+        return false;
+
+    QString text = original;
+    int qtKey = key->key();
+    if (m_layout != InputLayout::Desktop) {
+        const quint32 code = key->nativeScanCode();
+        const QChar lower = layoutChar(m_layout, code, false);
+        if (!lower.isNull()) {
+            const bool shift = key->modifiers() & Qt::ShiftModifier;
+            bool upper = shift;
+            // Caps Lock shows in the case the desktop produced for a letter key.
+            const QChar given = original.at(0);
+            if (lower.isLetter() && given.isLetter() && given.isUpper() != shift)
+                upper = !shift;
+            const QChar mapped = layoutChar(m_layout, code, upper);
+            text = QString(mapped);
+            qtKey = mapped.toUpper().unicode();
+        }
+    }
+    text = restrictTo1251(text);
+    if (text == original && qtKey == key->key())
+        return false;
+
+    QKeyEvent retyped(key->type(), qtKey, key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey(),
+                      key->nativeModifiers(), text, key->isAutoRepeat(), ushort(key->count()));
+    m_resending = true;
+    QCoreApplication::sendEvent(watched, &retyped);
+    m_resending = false;
+    key->setAccepted(retyped.isAccepted());
+    return true;
+}
+
+QValidator::State Cp1251Validator::validate(QString &input, int &) const
+{
+    input = restrictTo1251(input);
+    return Acceptable;
+}
+
+} // namespace platform

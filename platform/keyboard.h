@@ -1,0 +1,50 @@
+#pragma once
+// The program's own keyboard handling, installed once on the application:
+// - command keys (Alt+letter, Alt+digit) matched by the physical key, so they work
+//   whatever layout the desktop has;
+// - the program's input layout: in English or Russian mode a key typed into a text box
+//   gives that layout's character of the physical key;
+// - characters that code page 1251 cannot hold are typed as '?'.
+
+#include "platform/key_tables.h"
+
+#include <QObject>
+#include <QValidator>
+#include <functional>
+
+class QKeyEvent;
+
+namespace platform {
+
+class KeyRouter : public QObject {
+    Q_OBJECT
+public:
+    // commandFor(usKey) gives the handler of Alt+usKey ('Q', '1'), or an empty function.
+    using CommandLookup = std::function<std::function<void()>(QChar usKey)>;
+
+    explicit KeyRouter(QObject *parent = nullptr);
+
+    void setInputLayout(InputLayout layout) { m_layout = layout; }
+    InputLayout inputLayout() const { return m_layout; }
+    void setCommandLookup(CommandLookup lookup) { m_commands = std::move(lookup); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool routeCommand(QKeyEvent *key);
+    bool retypeText(QObject *watched, QKeyEvent *key);
+
+    InputLayout m_layout = InputLayout::Desktop;
+    CommandLookup m_commands;
+    bool m_resending = false;
+};
+
+// Keeps an edit box's text within code page 1251: other characters become '?'.
+class Cp1251Validator : public QValidator {
+    Q_OBJECT
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &pos) const override;
+};
+
+} // namespace platform
