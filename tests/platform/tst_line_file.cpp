@@ -1,0 +1,836 @@
+// Line files: the 1251 coding, line breaks both ways, and the atomic replacement that
+// must leave the old content whole and no temporary behind whatever goes wrong.
+
+#include "platform/desktop.h"
+#include "platform/error.h"
+#include "platform/line_file.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace platform;
+
+namespace {
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<cannot open>";
+    return file.readAll();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Every entry under folder with its kind, so that a leftover temporary or a changed
+// folder shows up in a comparison.
+QStringList listing(const QString &folder)
+{
+    QStringList entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        const char *kind = info.isSymLink() ? "link" : info.isDir() ? "dir" : "file";
+        entries << QDir(folder).relativeFilePath(info.filePath()) + QLatin1Char(':') + QLatin1String(kind);
+    }
+    entries.sort();
+    return entries;
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return mode_t(-1);
+    return st.st_mode & 07777;
+}
+
+QByteArray pattern(int size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char('a' + i % 26);
+    return bytes;
+}
+
+// Adds a row twice: once for the unnamed O_TMPFILE temporary and once for the named
+// one used where the file system lacks it.
+template <class... Values> void addSaveRows(const char *tag, const Values &...values)
+{
+    (QTest::newRow(qPrintable(QStringLiteral("%1, O_TMPFILE").arg(QLatin1String(tag)))) << true << ...
+     << values);
+    (QTest::newRow(qPrintable(QStringLiteral("%1, named temporary").arg(QLatin1String(tag)))) << false << ...
+     << values);
+}
+
+class RecordingDesktop : public Desktop {
+public:
+    void showError(const QString &message) override { errors << message; }
+    void shellOpen(const QString &) override {}
+    void runProgram(const QString &) override {}
+    bool openForRead(QFile &file) override
+    {
+        opened << file.fileName();
+        return allowOpen && Desktop::openForRead(file);
+    }
+    bool allowOpen = true;
+    QStringList opened;
+    QStringList errors;
+};
+
+// The immutable attribute: the way to make a folder refuse new files, or a file refuse
+// being replaced, when running as root, for whom permission bits do not count.
+bool setImmutable(const QString &path, bool on)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return ok;
+}
+
+} // namespace
+
+class LineFileTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void writing_data();
+    void writing();
+    void reading_data();
+    void reading();
+    void tableMatchesIcu();
+    void allByteValuesRoundTrip();
+    void unmappable_data();
+    void unmappable();
+    void fits_data();
+    void fits();
+    void restrictKeepsLineBreaks();
+    void cyrillicThroughDisk();
+
+    void replacesContent_data();
+    void replacesContent();
+    void keepsPermissionBits_data();
+    void keepsPermissionBits();
+    void newFileFollowsUmask_data();
+    void newFileFollowsUmask();
+    void keepsOwner_data();
+    void keepsOwner();
+    void writesThroughLinks_data();
+    void writesThroughLinks();
+    void temporaryNameTaken_data();
+    void temporaryNameTaken();
+    void failsCleanly_data();
+    void failsCleanly();
+    void fullDisk_data();
+    void fullDisk();
+    void fileSizeLimit_data();
+    void fileSizeLimit();
+    void killWhileWritingLeavesNothing();
+    void writeLineFileThrows();
+
+    void fileExistsTable_data();
+    void fileExistsTable();
+    void readGoesThroughDesktop();
+    void readFailures_data();
+    void readFailures();
+
+private:
+    QString path(const QString &relative) const { return m_dir->filePath(relative); }
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void LineFileTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    setUnnamedTemporaryFilesEnabled(true);
+}
+
+void LineFileTest::cleanup()
+{
+    setUnnamedTemporaryFilesEnabled(true);
+    setDesktop(nullptr);
+    m_dir.reset();
+}
+
+// ---- Coding --------------------------------------------------------------------------
+
+void LineFileTest::writing_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("empty text, empty file") << QString() << QByteArray();
+    QTest::newRow("one line, no final break") << u"abc"_qs << QByteArray("abc");
+    QTest::newRow("one line with final break") << u"abc\n"_qs << QByteArray("abc\r\n");
+    QTest::newRow("two lines") << u"a\nb"_qs << QByteArray("a\r\nb");
+    QTest::newRow("two lines and final break") << u"a\nb\n"_qs << QByteArray("a\r\nb\r\n");
+    QTest::newRow("only a break") << u"\n"_qs << QByteArray("\r\n");
+    QTest::newRow("empty lines") << u"\n\nx\n\n"_qs << QByteArray("\r\n\r\nx\r\n\r\n");
+    QTest::newRow("paragraph separator") << u"a\u2029b\u2029"_qs << QByteArray("a\r\nb\r\n");
+    QTest::newRow("line separator") << u"a\u2028b"_qs << QByteArray("a\r\nb");
+    QTest::newRow("CR LF already in text is one break") << u"a\r\nb"_qs << QByteArray("a\r\nb");
+    QTest::newRow("lone CR") << u"a\rb"_qs << QByteArray("a\r\nb");
+    QTest::newRow("tab and spaces kept") << u" a\tb "_qs << QByteArray(" a\tb ");
+    QTest::newRow("Cyrillic")
+        << u"Привет\nЁж ё"_qs << QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2\r\n\xA8\xE6\x20\xB8");
+    QTest::newRow("1251 punctuation") << u"№ «€» — …"_qs << QByteArray("\xB9 \xAB\x88\xBB \x97 \x85");
+    QTest::newRow("byte-order mark in text is no header") << u"\uFEFFa"_qs << QByteArray("?a");
+}
+
+void LineFileTest::writing()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(lineFileBytes(text), bytes);
+}
+
+void LineFileTest::reading_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("empty file") << QByteArray() << QString();
+    QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << u"a\nb\n"_qs;
+    QTest::newRow("lone CR") << QByteArray("a\rb") << u"a\nb"_qs;
+    QTest::newRow("lone LF") << QByteArray("a\nb") << u"a\nb"_qs;
+    QTest::newRow("LF CR is two breaks") << QByteArray("a\n\rb") << u"a\n\nb"_qs;
+    QTest::newRow("CR CR LF is two breaks") << QByteArray("a\r\r\nb") << u"a\n\nb"_qs;
+    QTest::newRow("CR at the end") << QByteArray("a\r") << u"a\n"_qs;
+    QTest::newRow("mixed") << QByteArray("1\r\n2\r3\n4\r\n") << u"1\n2\n3\n4\n"_qs;
+    QTest::newRow("zero byte cuts") << QByteArray("ab\0cd\r\n", 7) << u"ab"_qs;
+    QTest::newRow("zero byte first") << QByteArray("\0abc", 4) << QString();
+    QTest::newRow("zero byte after CR") << QByteArray("a\r\0\nb", 5) << u"a\n"_qs;
+    QTest::newRow("Cyrillic") << QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2\r\n\xA8\xB8") << u"Привет\nЁё"_qs;
+    QTest::newRow("byte 0x98") << QByteArray("\x98") << u"\u0098"_qs;
+}
+
+void LineFileTest::reading()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(lineFileText(bytes), text);
+}
+
+void LineFileTest::tableMatchesIcu()
+{
+    QStringDecoder icu("windows-1251");
+    QVERIFY(icu.isValid());
+    for (int b = 0; b < 256; ++b) {
+        const QByteArray byte(1, char(b));
+        const QString expected = icu.decode(byte);
+        QVERIFY(!icu.hasError());
+        QCOMPARE(expected.size(), 1);
+        QCOMPARE(decode1251(byte), expected);
+        QCOMPARE(encode1251(expected), byte);
+        QVERIFY2(fits1251(expected.front()), qPrintable(QString::number(b, 16)));
+    }
+}
+
+void LineFileTest::allByteValuesRoundTrip()
+{
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(char(b));
+    QCOMPARE(decode1251(all).size(), 256);
+    QCOMPARE(encode1251(decode1251(all)), all);
+
+    // Through the line file: every byte but the zero, which ends the text, and the break
+    // bytes, which become CR LF.
+    QByteArray body;
+    for (int b = 1; b < 256; ++b) {
+        if (b != '\r' && b != '\n')
+            body.append(char(b));
+    }
+    const QByteArray file = body + "\r\n" + body;
+    QCOMPARE(lineFileBytes(lineFileText(file)), file);
+    QCOMPARE(lineFileText(body).count(u'?'), 1); // only the byte '?' itself
+}
+
+void LineFileTest::unmappable_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("emoji is one '?'") << u"a\U0001F600b"_qs << QByteArray("a?b");
+    QTest::newRow("two emoji") << u"\U0001F600\U0001F44D"_qs << QByteArray("??");
+    QTest::newRow("CJK") << u"中文"_qs << QByteArray("??");
+    QTest::newRow("combining mark") << u"e\u0301"_qs << QByteArray("e?");
+    QTest::newRow("Greek") << u"αβ"_qs << QByteArray("??");
+    QTest::newRow("lone high surrogate") << u"a"_qs + QChar(0xD83D) + u"b"_qs << QByteArray("a?b");
+    QTest::newRow("lone low surrogate") << u"a"_qs + QChar(0xDE00) << QByteArray("a?");
+    QTest::newRow("high surrogate at the end") << u"a"_qs + QChar(0xD83D) << QByteArray("a?");
+    // Latin-1 characters whose code is a 1251 byte with another meaning.
+    QTest::newRow("C1 control U+0085 is not '…'") << u"\u0085"_qs << QByteArray("?");
+    QTest::newRow("U+0081 is not 'Ѓ'") << u"\u0081"_qs << QByteArray("?");
+    QTest::newRow("ÿ is not 'я'") << u"ÿé"_qs << QByteArray("??");
+    QTest::newRow("replacement character") << u"\uFFFD"_qs << QByteArray("?");
+}
+
+void LineFileTest::unmappable()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(encode1251(text), bytes);
+    QCOMPARE(lineFileBytes(text), bytes);
+    QCOMPARE(restrictTo1251(text), QString::fromLatin1(bytes));
+    for (const char b : lineFileBytes(text))
+        QVERIFY2(uchar(b) >= 0x20, "control or zero byte for an unmappable character");
+}
+
+void LineFileTest::fits_data()
+{
+    QTest::addColumn<QChar>("c");
+    QTest::addColumn<bool>("fits");
+
+    QTest::newRow("ASCII letter") << QChar(u'A') << true;
+    QTest::newRow("tab") << QChar(u'\t') << true;
+    QTest::newRow("Ё") << QChar(0x0401) << true;
+    QTest::newRow("я") << QChar(0x044F) << true;
+    QTest::newRow("euro sign") << QChar(0x20AC) << true;
+    QTest::newRow("U+0098, the undefined byte") << QChar(0x0098) << true;
+    QTest::newRow("no-break space") << QChar(0x00A0) << true;
+    QTest::newRow("C1 control U+0085") << QChar(0x0085) << false;
+    QTest::newRow("ÿ") << QChar(0x00FF) << false;
+    QTest::newRow("CJK") << QChar(0x4E2D) << false;
+    QTest::newRow("surrogate half") << QChar(0xD83D) << false;
+    QTest::newRow("paragraph separator") << QChar(0x2029) << false;
+}
+
+void LineFileTest::fits()
+{
+    QFETCH(QChar, c);
+    QFETCH(bool, fits);
+    QCOMPARE(fits1251(c), fits);
+}
+
+void LineFileTest::restrictKeepsLineBreaks()
+{
+    // What the Enter key and a paste put into a text box are breaks, not unknown characters.
+    QCOMPARE(restrictTo1251(u"a\u2029b\u2028c\nd\re\U0001F600"_qs), u"a\u2029b\u2028c\nd\re?"_qs);
+}
+
+void LineFileTest::cyrillicThroughDisk()
+{
+    const QString text = u"Съешь же ещё этих мягких французских булок, да выпей чаю.\n"
+                         u"ЁЖЗИЙ ёжзий ЂЃЉЊЌЋЏ ђѓљњќћџ Ґґ Єє Іі Її Ўў Јј Ѕѕ\n"
+                         u"№ 5 — «ёлка» € ™ …\n"_qs;
+    const QString name = path(u"заметки.txt"_qs);
+    writeLineFile(name, text);
+    const QByteArray bytes = readBytes(name);
+    QCOMPARE(bytes.size(), text.size() + text.count(u'\n'));
+    QVERIFY(!bytes.contains('?'));
+    QCOMPARE(readLineFile(name), text);
+}
+
+// ---- Atomic replacement ---------------------------------------------------------------
+
+void LineFileTest::replacesContent_data()
+{
+    QTest::addColumn<bool>("unnamed");
+    QTest::addColumn<bool>("existing");
+    QTest::addColumn<bool>("bareName");
+    QTest::addColumn<QByteArray>("content");
+
+    addSaveRows("new file", false, false, QByteArray("hello\r\n"));
+    addSaveRows("shorter than the old content", true, false, QByteArray("x"));
+    addSaveRows("empty content", true, false, QByteArray());
+    addSaveRows("4 MiB", true, false, pattern(4 << 20));
+    addSaveRows("bare name in the current folder", true, true, QByteArray("here"));
+}
+
+void LineFileTest::replacesContent()
+{
+    QFETCH(bool, unnamed);
+    QFETCH(bool, existing);
+    QFETCH(bool, bareName);
+    QFETCH(QByteArray, content);
+    setUnnamedTemporaryFilesEnabled(unnamed);
+
+    if (existing)
+        writeBytes(path("slot.txt"), pattern(5000));
+    const QString saved = QDir::currentPath();
+    if (bareName)
+        QVERIFY(QDir::setCurrent(m_dir->path()));
+    QString error = u"untouched"_qs;
+    const bool ok = saveFile(bareName ? u"slot.txt"_qs : path("slot.txt"), content, &error);
+    QDir::setCurrent(saved);
+
+    QVERIFY(ok);
+    QCOMPARE(error, u"untouched"_qs);
+    QCOMPARE(readBytes(path("slot.txt")), content);
+    QCOMPARE(listing(m_dir->path()), QStringList{u"slot.txt:file"_qs});
+}
+
+void LineFileTest::keepsPermissionBits_data()
+{
+    QTest::addColumn<bool>("unnamed");
+    QTest::addColumn<uint>("mode");
+
+    addSaveRows("0640", 0640u);
+    addSaveRows("0600", 0600u);
+    addSaveRows("0755", 0755u);
+    addSaveRows("0444, read-only", 0444u);
+    addSaveRows("setgid 02750", 02750u);
+}
+
+void LineFileTest::keepsPermissionBits()
+{
+    QFETCH(bool, unnamed);
+    QFETCH(uint, mode);
+    setUnnamedTemporaryFilesEnabled(unnamed);
+
+    const QString name = path("slot.txt");
+    writeBytes(name, "old");
+    QCOMPARE(::chmod(QFile::encodeName(name).constData(), mode), 0);
+    QVERIFY(saveFile(name, "new", nullptr));
+    QCOMPARE(readBytes(name), QByteArray("new"));
+    QCOMPARE(uint(modeOf(name)), mode);
+}
+
+void LineFileTest::newFileFollowsUmask_data()
+{
+    QTest::addColumn<bool>("unnamed");
+    QTest::addColumn<uint>("mask");
+    QTest::addColumn<uint>("mode");
+
+    addSaveRows("umask 022", 022u, 0644u);
+    addSaveRows("umask 077", 077u, 0600u);
+    addSaveRows("umask 002", 002u, 0664u);
+}
+
+void LineFileTest::newFileFollowsUmask()
+{
+    QFETCH(bool, unnamed);
+    QFETCH(uint, mask);
+    QFETCH(uint, mode);
+    setUnnamedTemporaryFilesEnabled(unnamed);
+
+    const mode_t saved = ::umask(mask);
+    const bool ok = saveFile(path("new.txt"), "x", nullptr);
+    ::umask(saved);
+    QVERIFY(ok);
+    QCOMPARE(uint(modeOf(path("new.txt"))), mode);
+}
+
+void LineFileTest::keepsOwner_data()
+{
+    QTest::addColumn<bool>("unnamed");
+    addSaveRows("file of another user");
+}
+
+void LineFileTest::keepsOwner()
+{
+    QFETCH(bool, unnamed);
+    setUnnamedTemporaryFilesEnabled(unnamed);
+    if (::geteuid() != 0)
+        QSKIP("Giving a file to another user needs root");
+
+    const QString name = path("slot.txt");
+    writeBytes(name, "old");
+    const QByteArray encoded = QFile::encodeName(name);
+    QCOMPARE(::chown(encoded.constData(), 65534, 65534), 0);
+    QCOMPARE(::chmod(encoded.constData(), 0640), 0);
+    QVERIFY(saveFile(name, "new", nullptr));
+    struct stat st {};
+    QCOMPARE(::stat(encoded.constData(), &st), 0);
+    QCOMPARE(st.st_uid, uid_t(65534));
+    QCOMPARE(st.st_gid, gid_t(65534));
+    QCOMPARE(uint(st.st_mode & 07777), 0640u);
+}
+
+void LineFileTest::writesThroughLinks_data()
+{
+    QTest::addColumn<bool>("unnamed");
+    // "link=target" pairs, made in order in a folder holding the folders a and b.
+    QTest::addColumn<QStringList>("links");
+    QTest::addColumn<QString>("saveAs");
+    QTest::addColumn<QString>("finalFile");
+    QTest::addColumn<bool>("targetExists");
+
+    addSaveRows("link to a file", QStringList{u"a/link=slot.txt"_qs}, u"a/link"_qs, u"a/slot.txt"_qs, true);
+    addSaveRows("relative link into another folder", QStringList{u"a/link=../b/slot.txt"_qs}, u"a/link"_qs,
+                u"b/slot.txt"_qs, true);
+    addSaveRows("chain of links", QStringList{u"a/first=second"_qs, u"a/second=../b/slot.txt"_qs},
+                u"a/first"_qs, u"b/slot.txt"_qs, true);
+    addSaveRows("dangling link", QStringList{u"a/link=../b/new.txt"_qs}, u"a/link"_qs, u"b/new.txt"_qs,
+                false);
+}
+
+void LineFileTest::writesThroughLinks()
+{
+    QFETCH(bool, unnamed);
+    QFETCH(QStringList, links);
+    QFETCH(QString, saveAs);
+    QFETCH(QString, finalFile);
+    QFETCH(bool, targetExists);
+    setUnnamedTemporaryFilesEnabled(unnamed);
+
+    QVERIFY(QDir(m_dir->path()).mkpath("a"));
+    QVERIFY(QDir(m_dir->path()).mkpath("b"));
+    if (targetExists)
+        writeBytes(path(finalFile), "old content");
+    for (const QString &pair : links) {
+        const QStringList parts = pair.split(u'=');
+        QVERIFY(QFile::link(parts[1], path(parts[0])));
+    }
+    QStringList expected = listing(m_dir->path());
+    if (!targetExists) {
+        expected << finalFile + u":file"_qs;
+        expected.sort();
+    }
+
+    QVERIFY(saveFile(path(saveAs), "new", nullptr));
+    QCOMPARE(readBytes(path(finalFile)), QByteArray("new"));
+    QVERIFY(QFileInfo(path(saveAs)).isSymLink());
+    QCOMPARE(listing(m_dir->path()), expected);
+}
+
+void LineFileTest::temporaryNameTaken_data()
+{
+    QTest::addColumn<bool>("unnamed");
+    QTest::addColumn<bool>("folder");
+
+    addSaveRows("folder at the temporary name", true);
+    addSaveRows("file at the temporary name", false);
+}
+
+void LineFileTest::temporaryNameTaken()
+{
+    QFETCH(bool, unnamed);
+    QFETCH(bool, folder);
+    setUnnamedTemporaryFilesEnabled(unnamed);
+
+    const QString name = path("slot.txt");
+    const QString temporary = saveTemporaryName(name);
+    QCOMPARE(QFileInfo(temporary).absolutePath(), m_dir->path());
+    writeBytes(name, "old");
+    if (folder) {
+        QVERIFY(QDir().mkdir(temporary));
+        writeBytes(temporary + u"/inside"_qs, "kept");
+    } else {
+        writeBytes(temporary, "someone else's");
+    }
+    const QStringList before = listing(m_dir->path());
+
+    QVERIFY(saveFile(name, "new", nullptr));
+    QCOMPARE(readBytes(name), QByteArray("new"));
+    QCOMPARE(listing(m_dir->path()), before);
+    QCOMPARE(readBytes(folder ? temporary + u"/inside"_qs : temporary),
+             folder ? QByteArray("kept") : QByteArray("someone else's"));
+}
+
+namespace {
+enum class Obstacle {
+    FolderAtTarget,
+    LinkToFolder,
+    LinkLoop,
+    MissingFolder,
+    ReadOnlyFolder,
+    ImmutableFile,
+    EmptyName
+};
+}
+
+void LineFileTest::failsCleanly_data()
+{
+    QTest::addColumn<bool>("unnamed");
+    QTest::addColumn<int>("obstacle");
+
+    addSaveRows("folder where the file would go", int(Obstacle::FolderAtTarget));
+    addSaveRows("link to a folder", int(Obstacle::LinkToFolder));
+    addSaveRows("link loop", int(Obstacle::LinkLoop));
+    addSaveRows("missing folder", int(Obstacle::MissingFolder));
+    addSaveRows("read-only folder", int(Obstacle::ReadOnlyFolder));
+    // The temporary is written and linked in; only the rename fails.
+    addSaveRows("immutable file", int(Obstacle::ImmutableFile));
+    addSaveRows("empty name", int(Obstacle::EmptyName));
+}
+
+void LineFileTest::failsCleanly()
+{
+    QFETCH(bool, unnamed);
+    QFETCH(int, obstacle);
+    setUnnamedTemporaryFilesEnabled(unnamed);
+
+    QString name = path("slot.txt");
+    QString readOnlyFolder; // mode 0555 when not root
+    QString immutable;
+    QByteArray oldContent;
+    switch (Obstacle(obstacle)) {
+    case Obstacle::FolderAtTarget:
+        QVERIFY(QDir().mkdir(name));
+        writeBytes(name + u"/inside"_qs, "kept");
+        break;
+    case Obstacle::LinkToFolder:
+        QVERIFY(QDir().mkdir(path("folder")));
+        QCOMPARE(::symlink("folder", QFile::encodeName(name).constData()), 0);
+        break;
+    case Obstacle::LinkLoop:
+        QCOMPARE(::symlink("other", QFile::encodeName(name).constData()), 0);
+        QCOMPARE(::symlink("slot.txt", QFile::encodeName(path("other")).constData()), 0);
+        break;
+    case Obstacle::MissingFolder:
+        name = path("missing/slot.txt");
+        break;
+    case Obstacle::ReadOnlyFolder:
+        QVERIFY(QDir().mkdir(path("ro")));
+        name = path("ro/slot.txt");
+        oldContent = "old content";
+        writeBytes(name, oldContent);
+        if (::geteuid() != 0) {
+            readOnlyFolder = path("ro");
+            QCOMPARE(::chmod(QFile::encodeName(readOnlyFolder).constData(), 0555), 0);
+        } else if (setImmutable(path("ro"), true)) {
+            immutable = path("ro");
+        } else {
+            QSKIP("Running as root, where mode 0555 does not stop writes, and the file system "
+                  "refuses the immutable attribute that would");
+        }
+        break;
+    case Obstacle::ImmutableFile:
+        oldContent = "old content";
+        writeBytes(name, oldContent);
+        if (!setImmutable(name, true))
+            QSKIP("Setting the immutable attribute needs root and a file system that has it");
+        immutable = name;
+        break;
+    case Obstacle::EmptyName:
+        name.clear();
+        break;
+    }
+    const QStringList before = listing(m_dir->path());
+
+    QString error;
+    const bool ok = saveFile(name, "new content", &error);
+    if (!readOnlyFolder.isEmpty())
+        ::chmod(QFile::encodeName(readOnlyFolder).constData(), 0755);
+    if (!immutable.isEmpty())
+        QVERIFY(setImmutable(immutable, false));
+
+    QVERIFY(!ok);
+    QCOMPARE(error, u"Cannot create file "_qs + name);
+    QCOMPARE(listing(m_dir->path()), before);
+    if (!oldContent.isEmpty())
+        QCOMPARE(readBytes(name), oldContent);
+    if (Obstacle(obstacle) == Obstacle::FolderAtTarget)
+        QCOMPARE(readBytes(name + u"/inside"_qs), QByteArray("kept"));
+}
+
+void LineFileTest::fullDisk_data()
+{
+    QTest::addColumn<bool>("unnamed");
+    addSaveRows("64 KiB file system");
+}
+
+void LineFileTest::fullDisk()
+{
+    QFETCH(bool, unnamed);
+    setUnnamedTemporaryFilesEnabled(unnamed);
+
+    const QString mountPoint = path("small");
+    QVERIFY(QDir().mkdir(mountPoint));
+    const QByteArray encoded = QFile::encodeName(mountPoint);
+    if (::mount("tmpfs", encoded.constData(), "tmpfs", 0, "size=64k,mode=0755") != 0)
+        QSKIP("Cannot mount a small tmpfs here (needs root)");
+    struct Unmount {
+        QByteArray point;
+        ~Unmount() { ::umount2(point.constData(), MNT_DETACH); }
+    } unmount{encoded};
+
+    const QString name = mountPoint + u"/slot.txt"_qs;
+    const QByteArray old = pattern(8 * 1024);
+    writeBytes(name, old);
+
+    QString error;
+    QVERIFY(!saveFile(name, pattern(200 * 1024), &error));
+    QCOMPARE(error, u"Cannot create file "_qs + name);
+    QCOMPARE(readBytes(name), old);
+    QCOMPARE(listing(mountPoint), QStringList{u"slot.txt:file"_qs});
+
+    // The space the failed save took is free again: nothing still holds it open.
+    const QByteArray fits = pattern(40 * 1024);
+    QVERIFY(saveFile(name, fits, &error));
+    QCOMPARE(readBytes(name), fits);
+    QCOMPARE(listing(mountPoint), QStringList{u"slot.txt:file"_qs});
+}
+
+void LineFileTest::fileSizeLimit_data()
+{
+    QTest::addColumn<bool>("unnamed");
+    addSaveRows("4 KiB limit");
+}
+
+void LineFileTest::fileSizeLimit()
+{
+    QFETCH(bool, unnamed);
+    setUnnamedTemporaryFilesEnabled(unnamed);
+
+    const QString name = path("slot.txt");
+    writeBytes(name, "old content");
+    const QStringList before = listing(m_dir->path());
+
+    // The program ignores SIGXFSZ, so going over the limit shows up as EFBIG from write().
+    struct sigaction ignore {}, previous {};
+    ignore.sa_handler = SIG_IGN;
+    QCOMPARE(::sigaction(SIGXFSZ, &ignore, &previous), 0);
+    struct rlimit savedLimit {};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &savedLimit), 0);
+    struct rlimit small = savedLimit;
+    small.rlim_cur = 4096;
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString error;
+    const bool ok = saveFile(name, pattern(64 * 1024), &error);
+    ::setrlimit(RLIMIT_FSIZE, &savedLimit);
+    ::sigaction(SIGXFSZ, &previous, nullptr);
+
+    QVERIFY(!ok);
+    QCOMPARE(error, u"Cannot create file "_qs + name);
+    QCOMPARE(readBytes(name), QByteArray("old content"));
+    QCOMPARE(listing(m_dir->path()), before);
+}
+
+void LineFileTest::killWhileWritingLeavesNothing()
+{
+    // A child killed by SIGXFSZ in the middle of its write: the unnamed temporary
+    // disappears with it and the old file is whole.
+    const QString name = path("slot.txt");
+    writeBytes(name, "old content");
+    const QByteArray big = pattern(64 * 1024);
+
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        struct rlimit noCore {};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        ::signal(SIGXFSZ, SIG_DFL);
+        struct rlimit small {};
+        ::getrlimit(RLIMIT_FSIZE, &small);
+        small.rlim_cur = 4096;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        saveFile(name, big, nullptr);
+        ::_exit(0);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ, "the child was not stopped by the limit");
+    QCOMPARE(readBytes(name), QByteArray("old content"));
+    QCOMPARE(listing(m_dir->path()), QStringList{u"slot.txt:file"_qs});
+}
+
+void LineFileTest::writeLineFileThrows()
+{
+    const QString name = path("slot.txt");
+    QVERIFY(QDir().mkdir(name));
+    try {
+        writeLineFile(name, u"text"_qs);
+        QFAIL("no error thrown");
+    } catch (const Error &e) {
+        QCOMPARE(e.message(), u"Cannot create file "_qs + name);
+    }
+}
+
+// ---- Reading and existence ---------------------------------------------------------------
+
+void LineFileTest::fileExistsTable_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("exists");
+
+    QTest::newRow("file") << u"file"_qs << true;
+    QTest::newRow("empty file") << u"empty"_qs << true;
+    QTest::newRow("folder") << u"folder"_qs << false;
+    QTest::newRow("missing") << u"missing"_qs << false;
+    QTest::newRow("empty name") << QString() << false;
+    QTest::newRow("link to a file") << u"linkToFile"_qs << true;
+    QTest::newRow("link to a folder") << u"linkToFolder"_qs << false;
+    QTest::newRow("dangling link") << u"dangling"_qs << false;
+}
+
+void LineFileTest::fileExistsTable()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, exists);
+
+    writeBytes(path("file"), "x");
+    writeBytes(path("empty"), QByteArray());
+    QVERIFY(QDir().mkdir(path("folder")));
+    QVERIFY(QFile::link(u"file"_qs, path("linkToFile")));
+    QVERIFY(QFile::link(u"folder"_qs, path("linkToFolder")));
+    QVERIFY(QFile::link(u"missing"_qs, path("dangling")));
+    QCOMPARE(fileExists(name.isEmpty() ? name : path(name)), exists);
+}
+
+void LineFileTest::readGoesThroughDesktop()
+{
+    const QString name = path("slot.txt");
+    writeBytes(name, "one\r\ntwo");
+    RecordingDesktop recorder;
+    setDesktop(&recorder);
+
+    QCOMPARE(readLineFile(name), u"one\ntwo"_qs);
+    QCOMPARE(recorder.opened, QStringList{name});
+
+    recorder.allowOpen = false;
+    try {
+        readLineFile(name);
+        QFAIL("no error thrown");
+    } catch (const Error &e) {
+        QCOMPARE(e.message(), u"Cannot open file "_qs + name);
+    }
+    QCOMPARE(recorder.opened, (QStringList{name, name}));
+    QVERIFY(recorder.errors.isEmpty());
+}
+
+void LineFileTest::readFailures_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("missing file") << u"missing.txt"_qs;
+    QTest::newRow("folder") << u"folder"_qs;
+}
+
+void LineFileTest::readFailures()
+{
+    QFETCH(QString, name);
+    QVERIFY(QDir().mkdir(path("folder")));
+    try {
+        readLineFile(path(name));
+        QFAIL("no error thrown");
+    } catch (const Error &e) {
+        QCOMPARE(e.message(), u"Cannot open file "_qs + path(name));
+    }
+}
+
+QTEST_GUILESS_MAIN(LineFileTest)
+#include "tst_line_file.moc"
