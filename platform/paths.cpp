@@ -35,16 +35,12 @@ QString defaultFolder()
 
 QString programFolder()
 {
-    // Read each time (a getenv) so that tests may change it; the created folder is
-    // remembered so that saves on every keystroke do not stat it again.
+    // Read each time (a getenv) so that tests may change it. mkpath costs a mkdir that
+    // finds the folder there; nothing is remembered, since a test may remove the folder.
     const QString override = qEnvironmentVariable("MIRVAK_PROGRAM_FOLDER");
     if (!override.isEmpty()) {
-        static QString created;
         const QString folder = withSlash(override);
-        if (folder != created) {
-            QDir().mkpath(folder);
-            created = folder;
-        }
+        QDir().mkpath(folder);
         return folder;
     }
     // The executable's folder and the home folder do not move while the program runs.

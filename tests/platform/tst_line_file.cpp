@@ -4,10 +4,13 @@
 #include "platform/desktop.h"
 #include "platform/error.h"
 #include "platform/line_file.h"
+#include "platform/paths.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -164,6 +167,10 @@ private slots:
     void readGoesThroughDesktop();
     void readFailures_data();
     void readFailures();
+
+    void programFolderOverride_data();
+    void programFolderOverride();
+    void programFolderDefault();
 
 private:
     QString path(const QString &relative) const { return m_dir->filePath(relative); }
@@ -829,6 +836,42 @@ void LineFileTest::readFailures()
         QFAIL("no error thrown");
     } catch (const Error &e) {
         QCOMPARE(e.message(), u"Cannot open file "_qs + path(name));
+    }
+}
+
+// ---- Program folder ---------------------------------------------------------------------
+
+void LineFileTest::programFolderOverride_data()
+{
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("folder");
+
+    QTest::newRow("without a final slash") << u"slots"_qs << u"slots/"_qs;
+    QTest::newRow("with a final slash") << u"slots/"_qs << u"slots/"_qs;
+    QTest::newRow("missing folders are made") << u"a/b/c"_qs << u"a/b/c/"_qs;
+}
+
+void LineFileTest::programFolderOverride()
+{
+    QFETCH(QString, given);
+    QFETCH(QString, folder);
+    qputenv("MIRVAK_PROGRAM_FOLDER", QFile::encodeName(path(given)));
+    const QString result = programFolder();
+    qunsetenv("MIRVAK_PROGRAM_FOLDER");
+    QCOMPARE(result, path(folder));
+    QVERIFY(QFileInfo(result).isDir());
+}
+
+void LineFileTest::programFolderDefault()
+{
+    qunsetenv("MIRVAK_PROGRAM_FOLDER");
+    const QString appFolder = QCoreApplication::applicationDirPath();
+    if (::access(QFile::encodeName(appFolder).constData(), W_OK) == 0) {
+        QCOMPARE(programFolder(), appFolder + u'/');
+    } else {
+        const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        QCOMPARE(programFolder(), data + u"/mirvak/"_qs);
+        QVERIFY(QFileInfo(programFolder()).isDir());
     }
 }
 
