@@ -1,0 +1,353 @@
+// Start-up benchmark: for the program and for the floor window, alternating, the time
+// from the process's start to its top-level window being mapped, and its peak memory.
+//
+// It runs its own Xvfb on a free display (-displayfd), watches the root window for
+// MapNotify (SubstructureNotify), forks and execs the program in a fresh temporary
+// folder, and takes the first map of a top-level window whose _NET_WM_PID is the child.
+// The clock starts just before fork(), so exec, dynamic linking, Qt's set-up and the
+// window's construction are all inside the figure. VmHWM is read from /proc at the map
+// and again after a short settle (the first paint), then the child is killed.
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Options {
+    int runs = 15;
+    int settleMs = 500;
+    int timeoutMs = 30000;
+    bool verbose = false;
+    std::string xvfb = "Xvfb";
+    std::string program;
+    std::string floor;
+};
+
+struct Sample {
+    double mapMs = 0;
+    long hwmAtMapKiB = 0;
+    long hwmSettledKiB = 0;
+};
+
+pid_t g_server = -1;
+
+void stopServer()
+{
+    if (g_server > 0) {
+        ::kill(g_server, SIGTERM);
+        ::waitpid(g_server, nullptr, 0);
+        g_server = -1;
+    }
+}
+
+[[noreturn]] void die(const char *format, ...)
+{
+    std::va_list args;
+    va_start(args, format);
+    std::fputs("startup_bench: ", stderr);
+    std::vfprintf(stderr, format, args);
+    std::fputc('\n', stderr);
+    va_end(args);
+    stopServer();
+    std::exit(1);
+}
+
+// Starts Xvfb on the first free display and returns its name (":N"). Fails when Xvfb
+// is missing or does not report a display within ten seconds.
+std::string startXvfb(const std::string &xvfb)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        die("pipe: %s", std::strerror(errno));
+    ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        die("fork: %s", std::strerror(errno));
+    if (pid == 0) {
+        ::close(fds[0]);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDOUT_FILENO);
+        ::dup2(null, STDERR_FILENO);
+        const std::string fd = std::to_string(fds[1]);
+        ::execlp(xvfb.c_str(), xvfb.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
+                 "-nolisten", "tcp", static_cast<char *>(nullptr));
+        ::_exit(127);
+    }
+    g_server = pid;
+    ::close(fds[1]);
+    std::string number;
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (number.empty() || number.back() != '\n') {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        pollfd p{fds[0], POLLIN, 0};
+        if (left <= 0 || ::poll(&p, 1, int(left)) <= 0)
+            die("%s reported no display", xvfb.c_str());
+        char buffer[32];
+        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+        if (n <= 0)
+            die("%s exited before reporting a display (is it installed?)", xvfb.c_str());
+        number.append(buffer, size_t(n));
+    }
+    ::close(fds[0]);
+    number.pop_back();
+    return ":" + number;
+}
+
+// Peak resident set of a live process in KiB, or -1 when /proc has no figure.
+long peakRssKiB(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.compare(0, 6, "VmHWM:") == 0)
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+    }
+    return -1;
+}
+
+// A window may vanish between its MapNotify and our property request; that is no fault.
+int ignoreXErrors(Display *, XErrorEvent *)
+{
+    return 0;
+}
+
+long windowPid(Display *display, Window window)
+{
+    static const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char *data = nullptr;
+    long pid = -1;
+    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data) == Success
+        && data) {
+        if (type == XA_CARDINAL && format == 32 && count == 1)
+            pid = long(*reinterpret_cast<unsigned long *>(data));
+        XFree(data);
+    }
+    return pid;
+}
+
+void drainEvents(Display *display)
+{
+    XEvent event;
+    while (XPending(display))
+        XNextEvent(display, &event);
+}
+
+std::string readFile(const std::filesystem::path &path)
+{
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+Sample runOnce(Display *display, const std::string &displayName, const std::string &program, const Options &options)
+{
+    char folderTemplate[] = "/tmp/mirvak-startup-XXXXXX";
+    if (!::mkdtemp(folderTemplate))
+        die("mkdtemp: %s", std::strerror(errno));
+    const std::filesystem::path folder = folderTemplate;
+    const std::string log = (folder / "output.log").string();
+    const Window root = DefaultRootWindow(display);
+    drainEvents(display);
+
+    const auto start = Clock::now();
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        die("fork: %s", std::strerror(errno));
+    if (pid == 0) {
+        if (::chdir(folder.c_str()) != 0)
+            ::_exit(126);
+        const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(out, STDOUT_FILENO);
+        ::dup2(out, STDERR_FILENO);
+        ::setenv("DISPLAY", displayName.c_str(), 1);
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+        ::setenv("MIRVAK_PROGRAM_FOLDER", folder.c_str(), 1);
+        ::execl(program.c_str(), program.c_str(), static_cast<char *>(nullptr));
+        ::_exit(127);
+    }
+
+    Sample sample;
+    bool mapped = false;
+    const auto deadline = start + std::chrono::milliseconds(options.timeoutMs);
+    while (!mapped) {
+        while (!mapped && XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type != MapNotify || event.xmap.event != root || event.xmap.override_redirect)
+                continue;
+            const auto now = Clock::now();
+            if (windowPid(display, event.xmap.window) == pid) {
+                sample.mapMs = std::chrono::duration<double, std::milli>(now - start).count();
+                mapped = true;
+            }
+        }
+        if (mapped)
+            break;
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid)
+            die("%s ended before mapping a window (status %d); its output:\n%s", program.c_str(), status,
+                readFile(log).c_str());
+        if (Clock::now() > deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            die("%s mapped no window within %d ms", program.c_str(), options.timeoutMs);
+        }
+        pollfd p{ConnectionNumber(display), POLLIN, 0};
+        ::poll(&p, 1, 20);
+    }
+    sample.hwmAtMapKiB = peakRssKiB(pid);
+    ::usleep(useconds_t(options.settleMs) * 1000);
+    sample.hwmSettledKiB = peakRssKiB(pid);
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    return sample;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+struct Summary {
+    double mapMs, minMs, maxMs, hwmAtMapMiB, hwmSettledMiB;
+};
+
+Summary summarize(const std::vector<Sample> &samples)
+{
+    std::vector<double> map, atMap, settled;
+    for (const Sample &s : samples) {
+        map.push_back(s.mapMs);
+        atMap.push_back(s.hwmAtMapKiB / 1024.0);
+        settled.push_back(s.hwmSettledKiB / 1024.0);
+    }
+    return {median(map), *std::min_element(map.begin(), map.end()), *std::max_element(map.begin(), map.end()),
+            median(atMap), median(settled)};
+}
+
+void usage()
+{
+    std::fprintf(stderr,
+                 "usage: startup_bench [--runs N] [--settle-ms MS] [--xvfb PATH] [--verbose] PROGRAM FLOOR\n"
+                 "  Starts PROGRAM and FLOOR N times each, alternating, under a private Xvfb and\n"
+                 "  prints the medians of start-to-map time and peak RSS, and their ratios.\n");
+    std::exit(2);
+}
+
+Options parseOptions(int argc, char **argv)
+{
+    Options options;
+    std::vector<std::string> positional;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const auto value = [&] {
+            if (i + 1 >= argc)
+                usage();
+            return std::string(argv[++i]);
+        };
+        if (arg == "--runs")
+            options.runs = std::max(1, std::atoi(value().c_str()));
+        else if (arg == "--settle-ms")
+            options.settleMs = std::max(0, std::atoi(value().c_str()));
+        else if (arg == "--xvfb")
+            options.xvfb = value();
+        else if (arg == "--verbose")
+            options.verbose = true;
+        else if (!arg.empty() && arg[0] == '-')
+            usage();
+        else
+            positional.push_back(arg);
+    }
+    if (positional.size() != 2)
+        usage();
+    // The children start in their own folders, so a relative name would miss.
+    options.program = std::filesystem::absolute(positional[0]).string();
+    options.floor = std::filesystem::absolute(positional[1]).string();
+    return options;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const Options options = parseOptions(argc, argv);
+    const std::string displayName = startXvfb(options.xvfb);
+    Display *display = nullptr;
+    for (int attempt = 0; !display && attempt < 50; ++attempt) {
+        display = XOpenDisplay(displayName.c_str());
+        if (!display)
+            ::usleep(100 * 1000);
+    }
+    if (!display)
+        die("cannot open display %s", displayName.c_str());
+    XSetErrorHandler(ignoreXErrors);
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    XSync(display, False);
+
+    const std::string *programs[2] = {&options.program, &options.floor};
+    std::vector<Sample> samples[2];
+    // One unmeasured start of each fills the page cache and the font caches.
+    for (const std::string *program : programs)
+        runOnce(display, displayName, *program, options);
+    for (int run = 0; run < options.runs; ++run) {
+        // ABBA order, so that neither always runs right after the other.
+        for (int k = 0; k < 2; ++k) {
+            const int which = (run % 2 == 0) ? k : 1 - k;
+            const Sample s = runOnce(display, displayName, *programs[which], options);
+            samples[which].push_back(s);
+            if (options.verbose)
+                std::printf("run %2d %-8s map %7.1f ms  VmHWM %6.1f MiB at map, %6.1f MiB settled\n", run + 1,
+                            which == 0 ? "program" : "floor", s.mapMs, s.hwmAtMapKiB / 1024.0,
+                            s.hwmSettledKiB / 1024.0);
+        }
+    }
+    XCloseDisplay(display);
+    stopServer();
+
+    const Summary program = summarize(samples[0]);
+    const Summary floor = summarize(samples[1]);
+    const auto name = [](const std::string &path) { return std::filesystem::path(path).filename().string(); };
+    std::printf("Start-up under Xvfb %s, %d runs each, alternating; medians (time min..max)\n", displayName.c_str(),
+                options.runs);
+    std::printf("%-16s %10s %17s %12s %14s\n", "", "map (ms)", "range (ms)", "VmHWM@map", "VmHWM+settle");
+    for (int k = 0; k < 2; ++k) {
+        const Summary &s = k == 0 ? program : floor;
+        char range[32];
+        std::snprintf(range, sizeof range, "%.1f..%.1f", s.minMs, s.maxMs);
+        std::printf("%-16s %10.1f %17s %8.1f MiB %10.1f MiB\n", name(*programs[k]).c_str(), s.mapMs, range,
+                    s.hwmAtMapMiB, s.hwmSettledMiB);
+    }
+    const double timeRatio = program.mapMs / floor.mapMs;
+    std::printf("ratio program/floor: time %.2f, peak RSS at map %.2f, peak RSS after %d ms %.2f\n", timeRatio,
+                program.hwmAtMapMiB / floor.hwmAtMapMiB, options.settleMs,
+                program.hwmSettledMiB / floor.hwmSettledMiB);
+    std::printf("time ratio target 1.30: %s\n", timeRatio <= 1.3 ? "met" : "missed");
+    return 0;
+}
