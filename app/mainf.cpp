@@ -1,12 +1,14 @@
 #include "app/mainf.h"
 
 #include "about/logo_animation.h"
+#include "app/state_probe.h"
 #include "calc/calc_engine.h"
 #include "platform/keyboard.h"
 #include "platform/memo.h"
 #include "ui_mainf.h"
 
 #include <QAction>
+#include <QFontDatabase>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QSignalBlocker>
@@ -76,6 +78,7 @@ Tmainf::Tmainf(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     Timer_JOKE->setObjectName(QStringLiteral("Timer_JOKE"));
     Timer_JOKE->setInterval(35);
 
+    app::installStateProbe(this);
     FormCreate();
 }
 
@@ -122,6 +125,14 @@ void Tmainf::setupLook()
     ui->errors->setScrollBars(platform::ScrollBars::Vertical);
     ui->config->setScrollBars(platform::ScrollBars::Vertical);
     ui->LBB->setUniformItemSizes(true);
+    // Five page captions must fit the window's width, as the narrow tabs of the original did.
+    ui->all_PageControl->setStyleSheet(
+        QStringLiteral("QTabWidget#all_PageControl > QTabBar::tab { padding: 3px 5px; margin: 0px; }"
+                       "QTabWidget#PageControl1 > QTabBar::tab { padding: 3px 4px; margin: 0px; }"));
+    // The banner is drawn in characters: it needs a fixed-pitch font.
+    QFont banner = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    banner.setPixelSize(10);
+    ui->memo_help->setFont(banner);
 
     ui->name->setText(QStringLiteral(MIRVAK_AUTHOR_NAME));
     ui->Label_site->setText(QStringLiteral("Сайт: ") + QStringLiteral(MIRVAK_AUTHOR_SITE));

@@ -14,6 +14,8 @@
 
 void Tmainf::setupStatusLine()
 {
+    // The clock keeps its width unless the font on this desktop needs more for "00:00:00".
+    ui->tl->setFixedWidth(qMax(42, ui->tl->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")) + 4));
     for (QWidget *label : {ui->chL, ui->tl, ui->Label1, ui->language})
         label->installEventFilter(this);
     connectGuarded(ui->errors, &platform::Memo::changed, &Tmainf::errorsChange);

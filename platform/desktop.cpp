@@ -67,7 +67,7 @@ void setupApplication()
     setDesktop(&linuxDesktop);
     std::signal(SIGXFSZ, SIG_IGN);
 
-    const QStringList sans = {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"),
+    const QStringList sans = {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"),
                               QStringLiteral("Sans Serif")};
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), sans);
     QFont::insertSubstitutions(QStringLiteral("Verdana"), sans);
