@@ -1,0 +1,353 @@
+// Save benchmark: what one keystroke in the notepad costs against the floor, an atomic
+// save of the same bytes (temporary file in the same folder, write, fdatasync, rename).
+//
+// The real window runs on the offscreen platform with its program folder in a fresh
+// temporary folder. For each note size the three measurements take turns inside one
+// loop, so that disk and machine noise fall on all of them alike:
+//   floor  the atomic save of the note's line-file bytes;
+//   (a)    Tmainf::noteChange() after the text was changed (silently, untimed);
+//   (b)    one whole keystroke into `note` (a typed letter, then a Backspace), which
+//          reaches noteChange through the memo's change signal.
+// A breakdown of (a) follows: the memo's text, its encoding, the file write; and the
+// keystroke with no slot current (the edit alone) and the repaint after it.
+
+#include "app/mainf.h"
+#include "platform/desktop.h"
+#include "platform/line_file.h"
+#include "platform/memo.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QSignalBlocker>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Errors go to stderr: a modal box would stop the run on the offscreen platform.
+class ConsoleDesktop : public platform::Desktop {
+public:
+    void showError(const QString &message) override { std::fprintf(stderr, "error box: %s\n", qPrintable(message)); }
+    void shellOpen(const QString &) override {}
+    void runProgram(const QString &) override {}
+};
+
+double msOf(const std::function<void()> &step)
+{
+    const auto start = Clock::now();
+    step();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Mixed Russian and Latin words in lines of 40 to 100 characters, whose line-file form
+// (CR LF breaks, one byte a character) is exactly `bytes` long.
+QString noteText(qsizetype bytes)
+{
+    static const char16_t *const words[] = {
+        u"заметка", u"список", u"покупок", u"молоко", u"хлеб", u"встреча", u"в", u"и", u"на",
+        u"понедельник", u"позвонить", u"Ивану", u"Петровичу", u"проект", u"отчёт", u"срок",
+        u"note", u"meeting", u"at", u"10:30", u"call", u"Anna", u"re:", u"invoice", u"#42",
+        u"https://example.org/path", u"TODO", u"release", u"v2.0", u"—", u"«важно»", u"(draft)", u"e-mail",
+    };
+    constexpr int wordCount = int(sizeof words / sizeof *words);
+    quint32 seed = 12345;
+    const auto next = [&seed](quint32 below) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % below;
+    };
+    QString text;
+    text.reserve(bytes);
+    qsizetype fileBytes = 0;
+    qsizetype lineLength = 0;
+    qsizetype lineTarget = 40 + next(61);
+    while (fileBytes < bytes) {
+        if (lineLength >= lineTarget && bytes - fileBytes >= 2) {
+            text += u'\n';
+            fileBytes += 2;
+            lineLength = 0;
+            lineTarget = 40 + next(61);
+            continue;
+        }
+        QString word = QString::fromUtf16(words[next(wordCount)]);
+        if (lineLength > 0)
+            word.prepend(u' ');
+        word.truncate(bytes - fileBytes);
+        text += word;
+        fileBytes += word.size();
+        lineLength += word.size();
+    }
+    return text;
+}
+
+// The floor: the same bytes replaced atomically with the fewest system calls.
+bool atomicSave(const QByteArray &target, const QByteArray &bytes)
+{
+    const QByteArray temporary = target + ".tmp";
+    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    bool ok = ::write(fd, bytes.constData(), size_t(bytes.size())) == ssize_t(bytes.size());
+    ok = ::fdatasync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    return ok && ::rename(temporary.constData(), target.constData()) == 0;
+}
+
+QString fileSystemOf(const QString &folder)
+{
+    struct statfs fs;
+    if (::statfs(QFile::encodeName(folder).constData(), &fs) != 0)
+        return QStringLiteral("?");
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0xEF53: return QStringLiteral("ext4");
+    case 0x01021994: return QStringLiteral("tmpfs");
+    case 0x58465342: return QStringLiteral("xfs");
+    case 0x9123683E: return QStringLiteral("btrfs");
+    case 0x794C7630: return QStringLiteral("overlayfs");
+    default: return QStringLiteral("0x") + QString::number(static_cast<unsigned long>(fs.f_type), 16);
+    }
+}
+
+QString deviceOf(const QString &folder)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(folder).constData(), &st) != 0)
+        return QStringLiteral("?");
+    return QStringLiteral("%1:%2").arg(major(st.st_dev)).arg(minor(st.st_dev));
+}
+
+struct Row {
+    QString size;
+    int runs = 0;
+    double floor = 0, change = 0, keystroke = 0;
+    double rawText = 0, memoText = 0, encode = 0, write = 0, editOnly = 0, paint = 0;
+};
+
+struct Options {
+    QString base = QDir::tempPath();
+    double scale = 1.0; // how many runs, relative to the defaults
+    QList<qsizetype> sizes = {1 << 10, 64 << 10, 1 << 20, 8 << 20};
+};
+
+QString sizeName(qsizetype bytes)
+{
+    return bytes >= (1 << 20) ? QStringLiteral("%1 MiB").arg(bytes >> 20) : QStringLiteral("%1 KiB").arg(bytes >> 10);
+}
+
+int runsFor(qsizetype bytes, double scale)
+{
+    const int runs = bytes <= (1 << 10) ? 201 : bytes <= (64 << 10) ? 101 : bytes <= (1 << 20) ? 41 : 15;
+    return std::max(3, int(runs * scale)) | 1;
+}
+
+Row measure(Tmainf &window, platform::Memo *note, QWidget *slotBar, const QString &folder, qsizetype size,
+            int runs)
+{
+    Row row;
+    row.size = sizeName(size);
+    row.runs = runs;
+    note->loadText(noteText(size));
+    QCoreApplication::processEvents();
+    const int slot = tagOf(slotBar);
+    const QString slotFile = folder + QStringLiteral("/note") + QString::number(slot) + QStringLiteral(".mvk");
+    const QByteArray floorFile = QFile::encodeName(folder + QStringLiteral("/floor.bin"));
+
+    // Type in the middle of the note, where a keystroke is neither the cheapest nor the dearest.
+    QTextCursor cursor = note->textCursor();
+    cursor.setPosition(note->document()->characterCount() / 2);
+    note->setTextCursor(cursor);
+    note->setFocus();
+
+    const QByteArray bytes = platform::lineFileBytes(note->text());
+    if (bytes.size() != size)
+        qFatal("note text gives %lld bytes, not %lld", qlonglong(bytes.size()), qlonglong(size));
+
+    std::vector<double> floor, change, keystroke, rawText, memoText, encode, write, editOnly, paint;
+    bool typed = false; // whether the keystrokes have left one extra letter in the note
+    const auto typeKey = [&] {
+        if (typed)
+            QTest::keyClick(note, Qt::Key_Backspace);
+        else
+            QTest::sendKeyEvent(QTest::Click, note, Qt::Key_unknown, QStringLiteral("ж"), Qt::NoModifier);
+        typed = !typed;
+    };
+    for (int run = 0; run < runs; ++run) {
+        const std::function<void()> steps[3] = {
+            [&] {
+                floor.push_back(msOf([&] {
+                    if (!atomicSave(floorFile, bytes))
+                        qFatal("floor save failed");
+                }));
+            },
+            [&] {
+                {
+                    // The change itself, outside the timing and without a change signal.
+                    const QSignalBlocker silent(note);
+                    QTextCursor edit = note->textCursor();
+                    if (run % 2 == 0) {
+                        edit.insertText(QStringLiteral("ы"));
+                    } else {
+                        edit.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
+                        edit.removeSelectedText();
+                    }
+                }
+                change.push_back(msOf([&] { window.noteChange(); }));
+            },
+            [&] {
+                keystroke.push_back(msOf(typeKey));
+                paint.push_back(msOf([] { QCoreApplication::processEvents(); }));
+            },
+        };
+        for (int k = 0; k < 3; ++k)
+            steps[(run + k) % 3]();
+
+        // Where (a) goes, step by step, on the same text.
+        QString text;
+        rawText.push_back(msOf([&] { text = note->document()->toRawText(); }));
+        memoText.push_back(msOf([&] { text = note->text(); }));
+        QByteArray encoded;
+        encode.push_back(msOf([&] { encoded = platform::lineFileBytes(text); }));
+        write.push_back(msOf([&] {
+            QString error;
+            if (!platform::saveFile(slotFile, encoded, &error))
+                qFatal("%s", qPrintable(error));
+        }));
+        // The keystroke with no slot current: noteChange returns at once.
+        setTag(slotBar, 0);
+        editOnly.push_back(msOf(typeKey));
+        setTag(slotBar, slot);
+        QCoreApplication::processEvents();
+    }
+    // The file must hold what the screen shows, or the figures measured the wrong thing.
+    window.noteChange();
+    QFile check(slotFile);
+    if (!check.open(QIODevice::ReadOnly) || check.readAll() != platform::lineFileBytes(note->text()))
+        qFatal("%s does not hold the note's text", qPrintable(slotFile));
+
+    row.floor = median(floor);
+    row.change = median(change);
+    row.keystroke = median(keystroke);
+    row.rawText = median(rawText);
+    row.memoText = median(memoText);
+    row.encode = median(encode);
+    row.write = median(write);
+    row.editOnly = median(editOnly);
+    row.paint = median(paint);
+    return row;
+}
+
+void usage()
+{
+    std::fprintf(stderr,
+                 "usage: save_bench [--folder BASE] [--scale X] [--sizes KIB,KIB,...]\n"
+                 "  BASE: where the temporary program folder goes (default: the system's temp folder)\n"
+                 "  X: runs per size relative to the defaults (201, 101, 41, 15)\n");
+    std::exit(2);
+}
+
+Options parseOptions(const QStringList &args)
+{
+    Options options;
+    for (int i = 1; i < args.size(); ++i) {
+        const QString &arg = args[i];
+        if (i + 1 >= args.size())
+            usage();
+        if (arg == QLatin1String("--folder")) {
+            options.base = args[++i];
+        } else if (arg == QLatin1String("--scale")) {
+            options.scale = args[++i].toDouble();
+        } else if (arg == QLatin1String("--sizes")) {
+            options.sizes.clear();
+            for (const QString &kib : args[++i].split(u','))
+                options.sizes.append(kib.toLongLong() << 10);
+        } else {
+            usage();
+        }
+    }
+    return options;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    const Options options = parseOptions(QCoreApplication::arguments());
+
+    QTemporaryDir dir(options.base + QStringLiteral("/mirvak-save-XXXXXX"));
+    if (!dir.isValid())
+        qFatal("cannot create a folder in %s", qPrintable(options.base));
+    const QString folder = dir.path();
+    qputenv("MIRVAK_PROGRAM_FOLDER", QFile::encodeName(folder));
+    QDir::setCurrent(folder);
+    platform::setupApplication();
+    ConsoleDesktop console;
+    platform::setDesktop(&console);
+
+    Tmainf window;
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window) || !window.visibleFlag())
+        qFatal("the window did not show");
+    window.Action1_1Execute(); // the notepad page, as the user types into it
+    auto *note = window.findChild<platform::Memo *>(QStringLiteral("note"));
+    auto *slotBar = window.findChild<QWidget *>(QStringLiteral("ps"));
+    if (!note || !slotBar || tagOf(slotBar) == 0)
+        qFatal("no note, no slot bar or no current slot");
+
+    std::printf("Keystroke save in %s (%s, device %s); medians in ms\n", qPrintable(folder),
+                qPrintable(fileSystemOf(folder)), qPrintable(deviceOf(folder)));
+    std::printf("%-7s %4s %8s %9s %9s %7s %7s\n", "size", "runs", "floor", "(a)change", "(b)key", "(a)/fl",
+                "(b)/fl");
+    std::fflush(stdout);
+    std::vector<Row> rows;
+    for (const qsizetype size : options.sizes) {
+        const Row row = measure(window, note, slotBar, folder, size, runsFor(size, options.scale));
+        std::printf("%-7s %4d %8.3f %9.3f %9.3f %7.2f %7.2f\n", qPrintable(row.size), row.runs, row.floor,
+                    row.change, row.keystroke, row.change / row.floor, row.keystroke / row.floor);
+        std::fflush(stdout);
+        rows.push_back(row);
+    }
+    std::printf("\nWhere the time goes (medians in ms): (a) = text + encode + write\n");
+    std::printf("%-7s %10s %10s %8s %8s %10s %8s\n", "size", "toRawText", "memo text", "encode", "write",
+                "edit only", "repaint");
+    for (const Row &row : rows)
+        std::printf("%-7s %10.3f %10.3f %8.3f %8.3f %10.3f %8.3f\n", qPrintable(row.size), row.rawText,
+                    row.memoText, row.encode, row.write, row.editOnly, row.paint);
+    std::printf("\ntarget (a)/floor and (b)/floor <= 3 at 1 MiB and above:");
+    bool met = true;
+    bool any = false;
+    for (const Row &row : rows) {
+        if (row.size.endsWith(QLatin1String("MiB"))) {
+            any = true;
+            met = met && row.change / row.floor <= 3 && row.keystroke / row.floor <= 3;
+        }
+    }
+    std::printf(" %s\n", !any ? "no such size measured" : met ? "met" : "missed");
+    return 0;
+}
