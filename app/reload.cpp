@@ -33,14 +33,25 @@ void Tmainf::RESTARTExecute()
 
     // With the window visible, the start-up note and the stamp line must not be saved
     // over the text of the slot that was current: no slot is current until step 7
-    // selects slot 1 again.
+    // selects slot 1 again. While the notepad still shows that slot's text (nothing
+    // loaded, or the load failed), the slot stays current, so that a later failing step
+    // does not leave the user's typing written nowhere.
+    const int slotBefore = tagOf(ui->ps);
+    const QString notepadBefore = ui->note->text();
     if (visibleFlag())
         setTag(ui->ps, 0);
 
     // 2. Start-up note. 3. Date stamp.
-    loadOrLog(this, ui->note, ui->note_safe_file_path->text());
-    if (ui->cb_3->isChecked())
-        ui->note->appendLine(app::stampLine(ui->MonthCalendar1->selectedDate(), ui->DateTimePicker1->time()));
+    try {
+        loadOrLog(this, ui->note, ui->note_safe_file_path->text());
+        if (ui->cb_3->isChecked())
+            ui->note->appendLine(app::stampLine(ui->MonthCalendar1->selectedDate(), ui->DateTimePicker1->time()));
+    } catch (...) {
+        setTag(ui->ps, slotBefore);
+        throw;
+    }
+    if (ui->note->text() == notepadBefore)
+        setTag(ui->ps, slotBefore);
 
     // 4. Links. 5. Help text, whose missing line also goes into the help page. 6. Banner.
     loadOrLog(this, ui->links, ui->links_safe_file_path->text());

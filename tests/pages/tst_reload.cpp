@@ -1,0 +1,547 @@
+// The start-up and reload sequence: what a start in a given folder shows and writes, what
+// F5 does with the window visible, and how a failing step ends the run.
+
+#include "page_helpers.h"
+
+#include "about/logo_animation.h"
+#include "app/texts.h"
+#include "calc/calc_engine.h"
+#include "pages/help_banner.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QToolButton>
+
+using namespace pagetest;
+
+namespace {
+
+const QStringList kFourMissing = {missing(QStringLiteral("NOTE.mvk")), missing(QStringLiteral("LINKS.mvk")),
+                                  missing(QStringLiteral("HELP.hlp")), missing(QStringLiteral("LOGO HELP.hlp"))};
+
+// The folder's entries, folders marked with a slash.
+QStringList listing(const WindowFixture &f)
+{
+    QStringList entries;
+    const QFileInfoList infos =
+        QDir(f.dir.path()).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &info : infos)
+        entries << info.fileName() + (info.isDir() ? QStringLiteral("/") : QString());
+    entries.sort();
+    return entries;
+}
+
+void verifyBothScrollBars(const WindowFixture &f)
+{
+    for (const char *name : {"note", "links", "bufer"}) {
+        platform::Memo *m = memo(f, name);
+        QCOMPARE(m->scrollBars(), platform::ScrollBars::Both);
+        QCOMPARE(m->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(m->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    }
+}
+
+// The text a line list has after adding one line, as the memo's append makes it.
+QString withLine(const QString &text, const QString &line)
+{
+    if (text.isEmpty() || text.endsWith(QLatin1Char('\n')))
+        return text + line + QLatin1Char('\n');
+    return text + QLatin1Char('\n') + line;
+}
+
+QString slotFile(int slot)
+{
+    return QStringLiteral("note%1.mvk").arg(slot);
+}
+
+} // namespace
+
+class TestReload : public QObject {
+    Q_OBJECT
+
+private slots:
+    void firstStart_data();
+    void firstStart();
+    void startupNote_data();
+    void startupNote();
+    void emptyStartupNoteName();
+    void reloadRestoresBothScrollBars_data();
+    void reloadRestoresBothScrollBars();
+    void configBackupEnablesRestore_data();
+    void configBackupEnablesRestore();
+    void missingHelpWhileVisible_data();
+    void missingHelpWhileVisible();
+    void stampLine_data();
+    void stampLine();
+    void unreadableFileAtStartup_data();
+    void unreadableFileAtStartup();
+    void unreadableFileOnF5_data();
+    void unreadableFileOnF5();
+    void failureAfterTheStartupNoteSparesTheSlot();
+    void calculatorRegistersZeroed();
+    void animationStepReset();
+    void reloadKeepsTheCurrentSlotsText_data();
+    void reloadKeepsTheCurrentSlotsText();
+    void lineBreaksAndBytes_data();
+    void lineBreaksAndBytes();
+};
+
+void TestReload::firstStart_data()
+{
+    QTest::addColumn<bool>("foldersUnderNames");
+    QTest::newRow("empty folder") << false;
+    // A folder standing under a file's name is no file: it counts as missing.
+    QTest::newRow("folders under the names") << true;
+}
+
+void TestReload::firstStart()
+{
+    QFETCH(bool, foldersUnderNames);
+    WindowFixture f;
+    QStringList folders;
+    if (foldersUnderNames) {
+        folders = {QStringLiteral("HELP.hlp/"), QStringLiteral("LINKS.mvk/"), QStringLiteral("LOGO HELP.hlp/"),
+                   QStringLiteral("NOTE.mvk/"), QStringLiteral("ORG.mvk/"), QStringLiteral("configR.ini/")};
+        for (const QString &folder : folders)
+            makeDir(f, folder.chopped(1));
+    }
+    f.create();
+
+    // Header and four lines in step order; a missing organizer file is not logged.
+    QCOMPARE(errorLines(f), QStringList{kHeader} + kFourMissing);
+    QCOMPARE(memo(f, "HELP")->text(), missing(QStringLiteral("HELP.hlp")) + QLatin1Char('\n'));
+    QCOMPARE(memo(f, "memo_help")->text(), pages::helpBanner());
+    QCOMPARE(memo(f, "note")->text(), QString());
+    QCOMPARE(memo(f, "Memo1")->text(), QString());
+    // Slot 1's file is the only thing a start writes: empty, beside the program.
+    QStringList expectedListing = folders;
+    expectedListing << QStringLiteral("note1.mvk");
+    expectedListing.sort();
+    QVERIFY(exists(f, QStringLiteral("note1.mvk")));
+    QCOMPARE(QFileInfo(f.path(QStringLiteral("note1.mvk"))).size(), 0);
+    QCOMPARE(listing(f), expectedListing);
+    QCOMPARE(tagOf(f.child("ps")), 1);
+    QCOMPARE(f.child<QLabel>("chL")->text(), app::kStatusNormal);
+    QCOMPARE(currentPage(f, "all_PageControl"), QStringLiteral("TabSheet_NOTE"));
+    QCOMPARE(currentPage(f, "PageControl_note"), QStringLiteral("TabSheet__NOTE"));
+    QVERIFY(f.child<QRadioButton>("RadioButton4")->isChecked());
+    QVERIFY(!f.child<QRadioButton>("RadioButton1")->isChecked());
+    verifyBothScrollBars(f);
+    QVERIFY(!f.child<QPushButton>("configRL")->isEnabled());
+    QVERIFY(f.desktop.errors.isEmpty());
+
+    // Showing the window writes nothing and keeps the pages and the status text.
+    f.show();
+    QCOMPARE(listing(f), expectedListing);
+    QCOMPARE(f.child<QLabel>("chL")->text(), app::kStatusNormal);
+    QCOMPARE(currentPage(f, "PageControl_note"), QStringLiteral("TabSheet__NOTE"));
+    QCOMPARE(QApplication::focusWidget(), memo(f, "note"));
+}
+
+void TestReload::startupNote_data()
+{
+    QTest::addColumn<QByteArray>("startNote");  // NOTE.mvk, null: missing
+    QTest::addColumn<QByteArray>("slotOne");    // note1.mvk, null: missing
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QStringList>("logged");
+
+    const QByteArray start = cp1251(QStringLiteral("Начало дня\r\nвторая строка\r\n"));
+    const QByteArray slot = cp1251(QStringLiteral("Запись один"));
+    const QStringList noStart = {missing(QStringLiteral("NOTE.mvk"))};
+    const QStringList rest = kFourMissing.mid(1);
+    QTest::newRow("start-up note, no slot file")
+        << start << QByteArray() << QStringLiteral("Начало дня\nвторая строка\n") << rest;
+    QTest::newRow("start-up note and slot file") << start << slot << QStringLiteral("Запись один") << rest;
+    QTest::newRow("slot file only") << QByteArray() << slot << QStringLiteral("Запись один") << kFourMissing;
+}
+
+void TestReload::startupNote()
+{
+    QFETCH(QByteArray, startNote);
+    QFETCH(QByteArray, slotOne);
+    QFETCH(QString, shown);
+    QFETCH(QStringList, logged);
+    WindowFixture f;
+    if (!startNote.isNull())
+        f.write(QStringLiteral("NOTE.mvk"), startNote);
+    if (!slotOne.isNull())
+        f.write(slotFile(1), slotOne);
+    f.show();
+
+    QCOMPARE(memo(f, "note")->text(), shown);
+    QCOMPARE(errorLines(f), QStringList{kHeader} + logged);
+    // Slot 1's file holds what the notepad shows; the start-up note is only read.
+    QCOMPARE(f.read(slotFile(1)), fileBytes(shown));
+    if (!startNote.isNull())
+        QCOMPARE(f.read(QStringLiteral("NOTE.mvk")), startNote);
+    QCOMPARE(tagOf(f.child("ps")), 1);
+}
+
+void TestReload::emptyStartupNoteName()
+{
+    WindowFixture f;
+    f.show();
+    const QStringList before = errorLines(f);
+    f.child<QLineEdit>("note_safe_file_path")->clear();
+    pressF5(f);
+
+    const QStringList added = errorLines(f).mid(before.size());
+    QCOMPARE(added, (QStringList{QStringLiteral("Не существует файла: \"\""), missing(QStringLiteral("LINKS.mvk")),
+                                 missing(QStringLiteral("HELP.hlp")), missing(QStringLiteral("LOGO HELP.hlp"))}));
+    // The lines raised the notice on the way; the reload ends with the normal text.
+    QCOMPARE(f.child<QLabel>("chL")->text(), app::kStatusNormal);
+    QVERIFY(f.desktop.errors.isEmpty());
+}
+
+void TestReload::reloadRestoresBothScrollBars_data()
+{
+    QTest::addColumn<QString>("radio");
+    QTest::addColumn<platform::ScrollBars>("chosen");
+    QTest::newRow("Без бегунков") << QStringLiteral("RadioButton1") << platform::ScrollBars::None;
+    QTest::newRow("Только вертикальный") << QStringLiteral("RadioButton2") << platform::ScrollBars::Vertical;
+    QTest::newRow("Только горизонтальный") << QStringLiteral("RadioButton3") << platform::ScrollBars::Horizontal;
+}
+
+void TestReload::reloadRestoresBothScrollBars()
+{
+    QFETCH(QString, radio);
+    QFETCH(platform::ScrollBars, chosen);
+    WindowFixture f;
+    f.show();
+    f.child<QRadioButton>(radio.toLatin1().constData())->click();
+    QCOMPARE(memo(f, "links")->scrollBars(), chosen);
+
+    pressF5(f);
+    QVERIFY(f.child<QRadioButton>("RadioButton4")->isChecked());
+    QVERIFY(!f.child<QRadioButton>(radio.toLatin1().constData())->isChecked());
+    verifyBothScrollBars(f);
+}
+
+void TestReload::configBackupEnablesRestore_data()
+{
+    QTest::addColumn<bool>("atStart");
+    QTest::addColumn<bool>("beforeF5");
+    QTest::addColumn<bool>("enabledAfterStart");
+    QTest::addColumn<bool>("enabledAfterF5");
+    QTest::newRow("present at start") << true << true << true << true;
+    QTest::newRow("appears before F5") << false << true << false << true;
+    QTest::newRow("never there") << false << false << false << false;
+}
+
+void TestReload::configBackupEnablesRestore()
+{
+    QFETCH(bool, atStart);
+    QFETCH(bool, beforeF5);
+    QFETCH(bool, enabledAfterStart);
+    QFETCH(bool, enabledAfterF5);
+    WindowFixture f;
+    if (atStart)
+        f.write(QStringLiteral("configR.ini"), "[cfg]\r\n");
+    f.show();
+    auto *restore = f.child<QPushButton>("configRL");
+    QCOMPARE(restore->isEnabled(), enabledAfterStart);
+
+    if (beforeF5)
+        f.write(QStringLiteral("configR.ini"), "[cfg]\r\n");
+    pressF5(f);
+    QCOMPARE(restore->isEnabled(), enabledAfterF5);
+
+    // Removing the backup later never disables the button again.
+    QFile::remove(f.path(QStringLiteral("configR.ini")));
+    pressF5(f);
+    QCOMPARE(restore->isEnabled(), enabledAfterF5);
+}
+
+void TestReload::missingHelpWhileVisible_data()
+{
+    QTest::addColumn<QByteArray>("helpAtStart"); // null: missing at start as well
+    QTest::newRow("help read at start, removed later") << cp1251(QStringLiteral("Справка Mirvak\r\nF5"));
+    QTest::newRow("missing from the start") << QByteArray();
+}
+
+void TestReload::missingHelpWhileVisible()
+{
+    QFETCH(QByteArray, helpAtStart);
+    WindowFixture f;
+    if (!helpAtStart.isNull())
+        f.write(QStringLiteral("HELP.hlp"), helpAtStart);
+    f.show();
+    QFile::remove(f.path(QStringLiteral("HELP.hlp")));
+    const QString line = missing(QStringLiteral("HELP.hlp"));
+    const QString before = memo(f, "HELP")->text();
+    const qsizetype loggedBefore = errorLines(f).count(line);
+
+    pressF5(f);
+    // The line goes into the log and into the help page, and that change saves the page.
+    const QString expected = withLine(before, line);
+    QCOMPARE(errorLines(f).count(line), loggedBefore + 1);
+    QCOMPARE(memo(f, "HELP")->text(), expected);
+    const QByteArray written = f.read(QStringLiteral("HELP.hlp"));
+    QCOMPARE(written, fileBytes(expected));
+    QVERIFY(written.contains(cp1251(line)));
+    QVERIFY(!written.contains("\n\n") && written.count('\n') == written.count("\r\n"));
+
+    // The next reload finds the file: no line for it, and nothing changes.
+    pressF5(f);
+    QCOMPARE(errorLines(f).count(line), loggedBefore + 1);
+    QCOMPARE(memo(f, "HELP")->text(), expected);
+    QCOMPARE(f.read(QStringLiteral("HELP.hlp")), written);
+    QCOMPARE(f.child<QLabel>("chL")->text(), app::kStatusNormal);
+}
+
+void TestReload::stampLine_data()
+{
+    QTest::addColumn<QByteArray>("startNote"); // null: missing
+    QTest::addColumn<QString>("notepadBefore");
+    QTest::newRow("after the start-up note") << cp1251(QStringLiteral("Начало")) << QStringLiteral("Начало");
+    QTest::newRow("start-up note ending in a break") << cp1251(QStringLiteral("Начало\r\n")) << QStringLiteral("Начало\n");
+    QTest::newRow("no start-up note") << QByteArray() << QString();
+}
+
+void TestReload::stampLine()
+{
+    QFETCH(QByteArray, startNote);
+    QFETCH(QString, notepadBefore);
+    WindowFixture f;
+    f.show();
+    if (!startNote.isNull())
+        f.write(QStringLiteral("NOTE.mvk"), startNote);
+    f.child<QCheckBox>("cb_3")->setChecked(true);
+    // Without slot 1's file the notepad keeps the stamped text, which becomes that file.
+    QFile::remove(f.path(slotFile(1)));
+
+    pressF5(f);
+    const QString stamp = QString(14, QLatin1Char(' ')) + QStringLiteral("{Дата: 01.07.2003")
+                          + QString(6, QLatin1Char(' ')) + QStringLiteral("Время: 01:00:00}");
+    const QString expected = withLine(notepadBefore, stamp);
+    QCOMPARE(memo(f, "note")->text(), expected);
+    QCOMPARE(f.read(slotFile(1)), fileBytes(expected));
+    if (!startNote.isNull())
+        QCOMPARE(f.read(QStringLiteral("NOTE.mvk")), startNote);
+}
+
+void TestReload::unreadableFileAtStartup_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("loggedBefore"); // missing-file lines of the steps before the failing one
+    QTest::newRow("start-up note") << QStringLiteral("NOTE.mvk") << 0;
+    QTest::newRow("links") << QStringLiteral("LINKS.mvk") << 1;
+    QTest::newRow("help text") << QStringLiteral("HELP.hlp") << 2;
+    QTest::newRow("banner") << QStringLiteral("LOGO HELP.hlp") << 3;
+    QTest::newRow("slot 1") << slotFile(1) << 4;
+}
+
+void TestReload::unreadableFileAtStartup()
+{
+    QFETCH(QString, name);
+    QFETCH(int, loggedBefore);
+    WindowFixture f;
+    f.write(name, "locked\r\n");
+    f.desktop.unreadable.insert(name);
+    f.show();
+
+    const QString shownName = name == slotFile(1) ? f.path(name) : name;
+    QCOMPARE(f.desktop.errors, QStringList{QStringLiteral("Cannot open file ") + shownName + QLatin1Char('.')});
+    // The finished steps stay done, the rest is skipped.
+    QCOMPARE(errorLines(f), QStringList{kHeader} + kFourMissing.mid(0, loggedBefore));
+    QVERIFY(f.child<QRadioButton>("RadioButton4")->isChecked());
+    QCOMPARE(exists(f, slotFile(1)), name == slotFile(1));
+    QCOMPARE(f.child<QLabel>("chL")->text(), loggedBefore > 0 ? app::kStatusNotice : app::kStatusNormal);
+    // The window opens on the layout's pages.
+    QCOMPARE(currentPage(f, "all_PageControl"), QStringLiteral("TabSheet_OPTION"));
+    QCOMPARE(currentPage(f, "PageControl1"), QStringLiteral("tin"));
+    QCOMPARE(f.child<QTabWidget>("PageControl1")->tabText(f.child<QTabWidget>("PageControl1")->currentIndex()),
+             QStringLiteral("Install"));
+    QCOMPARE(f.read(name), QByteArray("locked\r\n"));
+}
+
+void TestReload::unreadableFileOnF5_data()
+{
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("start-up note, slot 1 current") << 1 << QStringLiteral("NOTE.mvk");
+    QTest::newRow("start-up note, slot 3 current") << 3 << QStringLiteral("NOTE.mvk");
+    QTest::newRow("links, no start-up note, slot 3 current") << 3 << QStringLiteral("LINKS.mvk");
+}
+
+void TestReload::unreadableFileOnF5()
+{
+    // A reload that fails while the notepad still shows the slot's text leaves that slot
+    // current: the next keystrokes still reach its file.
+    QFETCH(int, slot);
+    QFETCH(QString, name);
+    WindowFixture f;
+    f.write(slotFile(slot), cp1251(QStringLiteral("текст")));
+    f.show();
+    f.window->command(QStringLiteral("Alt%1").arg(slot))->trigger();
+    QCOMPARE(tagOf(f.child("ps")), slot);
+    f.write(name, "locked");
+    f.desktop.unreadable.insert(name);
+
+    pressF5(f);
+    QCOMPARE(f.desktop.errors, QStringList{QStringLiteral("Cannot open file ") + name + QLatin1Char('.')});
+    QCOMPARE(memo(f, "note")->text(), QStringLiteral("текст"));
+    QCOMPARE(tagOf(f.child("ps")), slot);
+    type(memo(f, "note"), QStringLiteral("ab"));
+    QVERIFY(memo(f, "note")->text().contains(QStringLiteral("ab")));
+    QCOMPARE(f.read(slotFile(slot)), fileBytes(memo(f, "note")->text()));
+}
+
+void TestReload::failureAfterTheStartupNoteSparesTheSlot()
+{
+    // The start-up note is on screen when a later step fails: it must not reach the
+    // file of the slot that was current, not even with the next keystroke.
+    WindowFixture f;
+    f.write(slotFile(3), cp1251(QStringLiteral("три")));
+    f.show();
+    f.window->command(QStringLiteral("Alt3"))->trigger();
+    f.write(QStringLiteral("NOTE.mvk"), cp1251(QStringLiteral("старт")));
+    f.write(QStringLiteral("LINKS.mvk"), "locked");
+    f.desktop.unreadable.insert(QStringLiteral("LINKS.mvk"));
+
+    pressF5(f);
+    QCOMPARE(f.desktop.errors, QStringList{QStringLiteral("Cannot open file LINKS.mvk.")});
+    QCOMPARE(memo(f, "note")->text(), QStringLiteral("старт"));
+    type(memo(f, "note"), QStringLiteral("x"));
+    QCOMPARE(f.read(slotFile(3)), cp1251(QStringLiteral("три")));
+    QCOMPARE(f.read(QStringLiteral("NOTE.mvk")), cp1251(QStringLiteral("старт")));
+}
+
+void TestReload::calculatorRegistersZeroed()
+{
+    WindowFixture f;
+    f.show();
+    f.window->command(QStringLiteral("Action1_3"))->trigger();
+    for (const char *key : {"f7", "SpeedButton_m2", "SpeedButton_o4", "f2"})
+        f.child<QToolButton>(key)->click();
+    QVERIFY(f.window->calculator().registers() != calc::Registers{});
+    auto *display = f.child<QLineEdit>("kalk");
+    auto *memoryLabel = f.child<QLabel>("Label_memory");
+    const QString displayBefore = display->text();
+    const QString labelBefore = memoryLabel->text();
+
+    pressF5(f);
+    QCOMPARE(f.window->calculator().registers(), calc::Registers{});
+    QCOMPARE(display->text(), displayBefore);
+    QCOMPARE(memoryLabel->text(), labelBefore);
+    // The reload shows the notepad again.
+    QCOMPARE(currentPage(f, "PageControl_note"), QStringLiteral("TabSheet__NOTE"));
+}
+
+void TestReload::animationStepReset()
+{
+    joke_step = -40;
+    WindowFixture f;
+    f.create();
+    QCOMPARE(joke_step, 1);
+    f.show();
+    joke_step = 17;
+    pressF5(f);
+    QCOMPARE(joke_step, 1);
+}
+
+void TestReload::reloadKeepsTheCurrentSlotsText_data()
+{
+    QTest::addColumn<bool>("startNote");
+    QTest::addColumn<bool>("slotOne");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("slot 1 has a file") << true << true << QStringLiteral("один");
+    QTest::newRow("slot 1 file gone") << true << false << QStringLiteral("старт");
+    QTest::newRow("no start-up note") << false << true << QStringLiteral("один");
+}
+
+void TestReload::reloadKeepsTheCurrentSlotsText()
+{
+    QFETCH(bool, startNote);
+    QFETCH(bool, slotOne);
+    QFETCH(QString, shown);
+    WindowFixture f;
+    f.write(slotFile(1), cp1251(QStringLiteral("один")));
+    f.write(slotFile(3), cp1251(QStringLiteral("три")));
+    f.show();
+    f.window->command(QStringLiteral("Alt3"))->trigger();
+    QCOMPARE(memo(f, "note")->text(), QStringLiteral("три"));
+    QCOMPARE(tagOf(f.child("ps")), 3);
+    if (startNote)
+        f.write(QStringLiteral("NOTE.mvk"), cp1251(QStringLiteral("старт")));
+    if (!slotOne)
+        QFile::remove(f.path(slotFile(1)));
+
+    pressF5(f);
+    // The start-up note never lands in slot 3; slot 1 is current and holds what is shown.
+    QCOMPARE(f.read(slotFile(3)), cp1251(QStringLiteral("три")));
+    QCOMPARE(memo(f, "note")->text(), shown);
+    QCOMPARE(f.read(slotFile(1)), fileBytes(shown));
+    QCOMPARE(tagOf(f.child("ps")), 1);
+    if (startNote)
+        QCOMPARE(f.read(QStringLiteral("NOTE.mvk")), cp1251(QStringLiteral("старт")));
+
+    type(memo(f, "note"), QStringLiteral("x"));
+    QCOMPARE(f.read(slotFile(1)), fileBytes(memo(f, "note")->text()));
+    QCOMPARE(memo(f, "note")->text().size(), shown.size() + 1);
+    QCOMPARE(f.read(slotFile(3)), cp1251(QStringLiteral("три")));
+}
+
+void TestReload::lineBreaksAndBytes_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("memoName");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+
+    struct Kind {
+        const char *name;
+        QByteArray bytes;
+        QString text;
+    };
+    const Kind kinds[] = {
+        {"lone LF", "eins\nzwei\n\ndrei", QStringLiteral("eins\nzwei\n\ndrei")},
+        {"lone CR", "a\rb\r", QStringLiteral("a\nb\n")},
+        {"LF CR is two breaks", "a\n\rb", QStringLiteral("a\n\nb")},
+        {"zero byte", QByteArray("abc\r\nde\0fg\r\n", 12), QStringLiteral("abc\nde")},
+        {"non-text bytes", "x\x01y\x7f\x98\xff\xc0\r\n",
+         QStringLiteral("x\u0001y\u007f\u0098\u044f\u0410\n")},
+    };
+    const std::pair<const char *, const char *> targets[] = {
+        {"LINKS.mvk", "links"}, {"HELP.hlp", "HELP"}, {"LOGO HELP.hlp", "memo_help"}, {"ORG.mvk", "Memo1"}};
+    for (const auto &[file, memoName] : targets) {
+        for (const Kind &kind : kinds) {
+            QTest::addRow("%s, %s", file, kind.name)
+                << QString::fromLatin1(file) << QString::fromLatin1(memoName) << kind.bytes << kind.text;
+        }
+    }
+}
+
+void TestReload::lineBreaksAndBytes()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, memoName);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    const QByteArray name = memoName.toLatin1();
+    {
+        // At start-up the file is read and left as it is.
+        WindowFixture f;
+        f.write(file, bytes);
+        f.show();
+        QCOMPARE(memo(f, name.constData())->text(), text);
+        QCOMPARE(f.read(file), bytes);
+        QVERIFY(!errorLines(f).contains(missing(file)));
+    }
+    {
+        // With the window visible, a reload whose text differs writes it back with CR LF.
+        WindowFixture f;
+        f.show();
+        f.write(file, bytes);
+        pressF5(f);
+        QCOMPARE(memo(f, name.constData())->text(), text);
+        QCOMPARE(f.read(file), fileBytes(text));
+    }
+}
+
+QTEST_MAIN(TestReload)
+#include "tst_reload.moc"
