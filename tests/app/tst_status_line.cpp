@@ -1,0 +1,429 @@
+// The status line: clock, status text and its two states, the click that leads to the
+// error log (with the Shift request), the error log itself, the keyboard layout switch
+// with the program's own input layout, and the code-page filter on typed and pasted text.
+
+#include "app_helpers.h"
+
+#include "app/texts.h"
+#include "platform/desktop.h"
+#include "platform/line_file.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTimer>
+
+using namespace apptest;
+
+namespace {
+
+const QString kNormal = QStringLiteral("Приложение активно.");
+const QString kNotice = QStringLiteral("Обнаружена ошибка! Щелкните на меня чтобы посмотреть.");
+const QString kLogHeader = QStringLiteral("<< Текущие ошибки >>");
+
+// Clicks a control through the window, as the platform delivers a click: the
+// application's idea of the held modifiers follows the event.
+void clickThroughWindow(QWidget *control, Qt::KeyboardModifiers modifiers = {})
+{
+    QWidget *window = control->window();
+    const QPoint pos = control->mapTo(window, control->rect().center());
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, modifiers, pos);
+}
+
+// The clock text at the moment, allowing for a tick between reading and comparing.
+bool isClockNear(const QString &shown, const QTime &at)
+{
+    return shown == app::clockText(at) || shown == app::clockText(at.addSecs(-1));
+}
+
+} // namespace
+
+class TestStatusLine : public QObject {
+    Q_OBJECT
+
+private:
+    static QLabel *label(WindowFixture &f, const char *name) { return f.child<QLabel>(name); }
+    static platform::Memo *memo(WindowFixture &f, const char *name) { return f.child<platform::Memo>(name); }
+    static QString page(WindowFixture &f, const char *control)
+    {
+        return f.child<QTabWidget>(control)->currentWidget()->objectName();
+    }
+
+private slots:
+    void initTestCase();
+    void clockText_data();
+    void clockText();
+    void clockBeforeFirstTick();
+    void clockTick();
+    void statusText_data();
+    void statusText();
+    void secondClickChangesNothing();
+    void shiftClickOpensCurrentFolder_data();
+    void shiftClickOpensCurrentFolder();
+    void errorLogAppendsLines();
+    void languageCaptions();
+    void inputLayout_data();
+    void inputLayout();
+    void outsideCodePage_data();
+    void outsideCodePage();
+};
+
+void TestStatusLine::initTestCase()
+{
+    platform::setupApplication();
+}
+
+void TestStatusLine::clockText_data()
+{
+    QTest::addColumn<QTime>("time");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("midnight") << QTime(0, 0, 0) << "00:00:00";
+    QTest::newRow("morning, leading zeros") << QTime(9, 5, 3) << "09:05:03";
+    QTest::newRow("noon") << QTime(12, 0, 0) << "12:00:00";
+    QTest::newRow("second before midnight") << QTime(23, 59, 59) << "23:59:59";
+}
+
+void TestStatusLine::clockText()
+{
+    QFETCH(QTime, time);
+    QFETCH(QString, text);
+    QCOMPARE(app::clockText(time), text);
+}
+
+void TestStatusLine::clockBeforeFirstTick()
+{
+    WindowFixture f;
+    f.create();
+    QCOMPARE(label(f, "tl")->text(), QStringLiteral("00:00:00"));
+    auto *timer = f.window->findChild<QTimer *>(QStringLiteral("Timer1"));
+    QVERIFY(timer);
+    QVERIFY(timer->isActive());
+    QCOMPARE(timer->interval(), 1000);
+}
+
+void TestStatusLine::clockTick()
+{
+    WindowFixture f;
+    f.show();
+    QAction *alarm = f.window->command(QStringLiteral("alarm"));
+    QVERIFY(alarm);
+    // The clock is written before alarm runs: record what tl shows at that moment.
+    QStringList shownAtAlarm;
+    QList<QTime> timeAtAlarm;
+    connect(alarm, &QAction::triggered, this, [&] {
+        shownAtAlarm << label(f, "tl")->text();
+        timeAtAlarm << QTime::currentTime();
+    });
+
+    // A real tick of the timer.
+    QTRY_VERIFY_WITH_TIMEOUT(!shownAtAlarm.isEmpty(), 3000);
+    QVERIFY2(isClockNear(shownAtAlarm.first(), timeAtAlarm.first()), qPrintable(shownAtAlarm.first()));
+
+    // And one run by hand: one clock update, then alarm once.
+    const int before = shownAtAlarm.size();
+    f.window->Timer1Timer();
+    QCOMPARE(shownAtAlarm.size(), before + 1);
+    QVERIFY(isClockNear(shownAtAlarm.last(), timeAtAlarm.last()));
+    QVERIFY(isClockNear(label(f, "tl")->text(), QTime::currentTime()));
+}
+
+void TestStatusLine::statusText_data()
+{
+    QTest::addColumn<bool>("notice");   // the state before the event
+    QTest::addColumn<QString>("event"); // append, type, delete, chL, tl, Label1, reload
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<bool>("toErrors"); // the options page is shown on its errors page
+
+    for (const bool notice : {false, true}) {
+        const char *from = notice ? "notice" : "normal";
+        QTest::addRow("%s, log line appended", from) << notice << "append" << kNotice << false;
+        QTest::addRow("%s, user types into the log", from) << notice << "type" << kNotice << false;
+        QTest::addRow("%s, user deletes in the log", from) << notice << "delete" << kNotice << false;
+        for (const char *control : {"chL", "tl", "Label1"})
+            QTest::addRow("%s, click on %s", from, control) << notice << control << kNormal << notice;
+        QTest::addRow("%s, end of a reload", from) << notice << "reload" << kNormal << false;
+    }
+}
+
+void TestStatusLine::statusText()
+{
+    QFETCH(bool, notice);
+    QFETCH(QString, event);
+    QFETCH(QString, after);
+    QFETCH(bool, toErrors);
+
+    WindowFixture f;
+    f.show();
+    QCOMPARE(label(f, "chL")->text(), kNormal);
+    if (notice)
+        f.window->appendError(QStringLiteral("ошибка"));
+    QCOMPARE(label(f, "chL")->text(), notice ? kNotice : kNormal);
+    // Away from the errors page, so that showing it is seen.
+    f.window->command(QStringLiteral("Action1_2"))->trigger();
+    platform::Memo *errors = memo(f, "errors");
+    const QString logBefore = errors->text();
+
+    if (event == QLatin1String("append")) {
+        f.window->appendError(QStringLiteral("ещё одна"));
+    } else if (event == QLatin1String("type")) {
+        errors->moveCursor(QTextCursor::End);
+        typeText(errors, QStringLiteral("ж"));
+        QCOMPARE(errors->text(), logBefore + QStringLiteral("ж"));
+    } else if (event == QLatin1String("delete")) {
+        errors->moveCursor(QTextCursor::End);
+        QTest::keyClick(errors, Qt::Key_Backspace);
+        QCOMPARE(errors->text(), logBefore.chopped(1));
+    } else if (event == QLatin1String("reload")) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+        // The reload logged its missing files on the way; it still ends normal.
+        QVERIFY(errors->text().size() > logBefore.size());
+    } else {
+        clickThroughWindow(label(f, event.toLatin1().constData()));
+    }
+
+    QCOMPARE(label(f, "chL")->text(), after);
+    if (toErrors) {
+        QCOMPARE(page(f, "all_PageControl"), QStringLiteral("TabSheet_OPTION"));
+        QCOMPARE(page(f, "PageControl1"), QStringLiteral("TabSheet2"));
+    } else if (event != QLatin1String("reload")) {
+        QCOMPARE(page(f, "all_PageControl"), QStringLiteral("TabSheet_NOTE"));
+        QCOMPARE(page(f, "PageControl_note"), QStringLiteral("TabSheet__LINKS"));
+    }
+    QVERIFY(f.desktop.opened.isEmpty());
+    QVERIFY(f.desktop.errors.isEmpty());
+}
+
+void TestStatusLine::secondClickChangesNothing()
+{
+    WindowFixture f;
+    f.show();
+    f.window->appendError(QStringLiteral("ошибка"));
+    clickThroughWindow(label(f, "tl"));
+    QCOMPARE(page(f, "PageControl1"), QStringLiteral("TabSheet2"));
+    QCOMPARE(label(f, "chL")->text(), kNormal);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::AltModifier);
+    clickThroughWindow(label(f, "tl"));
+    QCOMPARE(page(f, "all_PageControl"), QStringLiteral("TabSheet_NOTE"));
+    QCOMPARE(page(f, "PageControl_note"), QStringLiteral("TabSheet__NOTE"));
+    QCOMPARE(label(f, "chL")->text(), kNormal);
+}
+
+void TestStatusLine::shiftClickOpensCurrentFolder_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("notice");
+    for (const bool notice : {false, true}) {
+        for (const char *control : {"chL", "tl", "Label1"})
+            QTest::addRow("%s, %s", control, notice ? "notice" : "normal") << control << notice;
+    }
+}
+
+void TestStatusLine::shiftClickOpensCurrentFolder()
+{
+    QFETCH(QString, control);
+    QFETCH(bool, notice);
+
+    WindowFixture f;
+    f.show();
+    if (notice)
+        f.window->appendError(QStringLiteral("ошибка"));
+    QLabel *target = label(f, control.toLatin1().constData());
+    // The request is made first and then the errors page opens, as without Shift.
+    QString statusAtRequest;
+    struct Spy : RecordingDesktop {
+        std::function<void()> onOpen;
+        void shellOpen(const QString &target) override
+        {
+            RecordingDesktop::shellOpen(target);
+            onOpen();
+        }
+    } desktop;
+    desktop.onOpen = [&] { statusAtRequest = label(f, "chL")->text(); };
+
+    clickThroughWindow(target, Qt::ShiftModifier);
+    QCOMPARE(desktop.opened, QStringList{QString()});
+    QCOMPARE(statusAtRequest, notice ? kNotice : kNormal);
+    QCOMPARE(label(f, "chL")->text(), kNormal);
+    QCOMPARE(page(f, "all_PageControl"), notice ? QStringLiteral("TabSheet_OPTION") : QStringLiteral("TabSheet_NOTE"));
+
+    // Without Shift at the click, no request, even right after a Shift click.
+    clickThroughWindow(target);
+    QCOMPARE(desktop.opened.size(), 1);
+    // The language switch is not part of this: Shift on it makes no request.
+    clickThroughWindow(label(f, "language"), Qt::ShiftModifier);
+    QCOMPARE(desktop.opened.size(), 1);
+    clickThroughWindow(label(f, "language"));
+}
+
+void TestStatusLine::errorLogAppendsLines()
+{
+    WindowFixture f;
+    f.show();
+    platform::Memo *errors = memo(f, "errors");
+    QVERIFY(errors->text().startsWith(kLogHeader + u'\n'));
+    QVERIFY(!errors->isReadOnly());
+    const QString before = errors->text();
+    QSignalSpy changed(errors, &platform::Memo::changed);
+
+    f.window->appendError(QStringLiteral("первая"));
+    f.window->appendError(QStringLiteral("Ошибка в записи файла: \"x\""));
+
+    QCOMPARE(changed.count(), 2);
+    QStringList lines = errors->text().split(u'\n');
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    QCOMPARE(lines.mid(lines.size() - 2),
+             (QStringList{QStringLiteral("первая"), QStringLiteral("Ошибка в записи файла: \"x\"")}));
+    QVERIFY(errors->text().startsWith(before.endsWith(u'\n') ? before : before + u'\n'));
+    // Typed text at the end of the log, then a new line: the line goes after it.
+    errors->moveCursor(QTextCursor::End);
+    typeText(errors, QStringLiteral("моё"));
+    f.window->appendError(QStringLiteral("третья"));
+    QVERIFY2(errors->text().endsWith(QStringLiteral("моё\nтретья")), qPrintable(errors->text()));
+}
+
+void TestStatusLine::languageCaptions()
+{
+    WindowFixture f;
+    f.show();
+    QLabel *language = label(f, "language");
+    QCOMPARE(language->text(), QStringLiteral("RU"));
+    QCOMPARE(language->toolTip(), QStringLiteral("Смена раскладки языков."));
+    clickThroughWindow(language);
+    QCOMPARE(language->text(), QStringLiteral("EN"));
+    clickThroughWindow(language);
+    QCOMPARE(language->text(), QStringLiteral("RU"));
+    clickThroughWindow(language);
+    QCOMPARE(language->text(), QStringLiteral("EN"));
+    QCOMPARE(label(f, "chL")->text(), kNormal);
+}
+
+void TestStatusLine::inputLayout_data()
+{
+    QTest::addColumn<int>("clicks"); // 0: desktop's layout, 1: "EN" shown, 2: "RU" shown
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<quint32>("scanCode");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("given"); // what the desktop's layout made of the key
+    QTest::addColumn<QString>("typed");
+
+    const int none = 0, shift = int(Qt::ShiftModifier);
+    QTest::newRow("desktop: Russian passes") << 0 << "note" << 24u << none << "й" << "й";
+    QTest::newRow("desktop: Latin passes") << 0 << "note" << 24u << none << "q" << "q";
+    QTest::newRow("EN: й key gives q") << 1 << "note" << 24u << none << "й" << "q";
+    QTest::newRow("EN: shift") << 1 << "note" << 24u << shift << "Й" << "Q";
+    QTest::newRow("EN: caps lock") << 1 << "note" << 24u << none << "Й" << "Q";
+    QTest::newRow("EN: caps lock and shift") << 1 << "note" << 24u << shift << "й" << "q";
+    QTest::newRow("EN: ж key gives ;") << 1 << "note" << 47u << none << "ж" << ";";
+    QTest::newRow("EN: shift 2 gives @") << 1 << "note" << 11u << shift << "\"" << "@";
+    QTest::newRow("EN: Latin passes") << 1 << "note" << 38u << none << "a" << "a";
+    QTest::newRow("RU: q key gives й") << 2 << "note" << 24u << none << "q" << "й";
+    QTest::newRow("RU: shift") << 2 << "note" << 24u << shift << "Q" << "Й";
+    QTest::newRow("RU: caps lock") << 2 << "note" << 24u << none << "Q" << "Й";
+    QTest::newRow("RU: caps lock and shift") << 2 << "note" << 24u << shift << "q" << "й";
+    QTest::newRow("RU: ; key gives ж") << 2 << "note" << 47u << none << ";" << "ж";
+    QTest::newRow("RU: ` key gives ё") << 2 << "note" << 49u << none << "`" << "ё";
+    QTest::newRow("RU: shift 3 gives №") << 2 << "note" << 12u << shift << "#" << "№";
+    QTest::newRow("RU: / key gives .") << 2 << "note" << 61u << none << "/" << ".";
+    QTest::newRow("RU: shift / gives ,") << 2 << "note" << 61u << shift << "?" << ",";
+    QTest::newRow("RU: digit stays") << 2 << "note" << 10u << none << "1" << "1";
+    QTest::newRow("RU: space stays") << 2 << "note" << 65u << none << " " << " ";
+    QTest::newRow("RU: links memo") << 2 << "links" << 38u << none << "a" << "ф";
+    QTest::newRow("RU: edit box") << 2 << "eln" << 24u << none << "q" << "й";
+    QTest::newRow("EN: edit box") << 1 << "eln" << 24u << none << "й" << "q";
+    QTest::newRow("desktop: edit box") << 0 << "eln" << 24u << none << "й" << "й";
+}
+
+void TestStatusLine::inputLayout()
+{
+    QFETCH(int, clicks);
+    QFETCH(QString, target);
+    QFETCH(quint32, scanCode);
+    QFETCH(int, modifiers);
+    QFETCH(QString, given);
+    QFETCH(QString, typed);
+
+    WindowFixture f;
+    f.show();
+    for (int i = 0; i < clicks; ++i)
+        clickThroughWindow(label(f, "language"));
+    QWidget *box = f.child(target.toLatin1().constData());
+    auto *edit = qobject_cast<QLineEdit *>(box);
+    auto *text = qobject_cast<platform::Memo *>(box);
+    if (edit)
+        edit->clear();
+    else
+        text->loadText(QString());
+
+    sendKey(box, keyOf(given), Qt::KeyboardModifiers(modifiers), scanCode, given);
+
+    QCOMPARE(edit ? edit->text() : text->text(), typed);
+    if (target == QLatin1String("note"))
+        QCOMPARE(f.read(QStringLiteral("note1.mvk")), platform::encode1251(typed));
+}
+
+void TestStatusLine::outsideCodePage_data()
+{
+    QTest::addColumn<QString>("how"); // key, paste, input method
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("shown");
+
+    for (const char *target : {"note", "eln"}) {
+        QTest::addRow("%s: typed Polish letter", target) << "key" << target << "ł" << "?";
+        QTest::addRow("%s: typed CJK", target) << "key" << target << "中" << "?";
+        QTest::addRow("%s: typed emoji (surrogate pair)", target) << "key" << target << "😀" << "?";
+        QTest::addRow("%s: typed euro sign (in 1251)", target) << "key" << target << "€" << "€";
+        QTest::addRow("%s: typed numero sign (in 1251)", target) << "key" << target << "№" << "№";
+        QTest::addRow("%s: pasted mixture", target) << "paste" << target << "ał€😀бx" << "a?€?бx";
+        QTest::addRow("%s: input method", target) << "im" << target << "中文ю" << "??ю";
+    }
+    QTest::newRow("note: pasted lines") << "paste" << "note" << "ł\nй" << "?\nй";
+}
+
+void TestStatusLine::outsideCodePage()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, target);
+    QFETCH(QString, input);
+    QFETCH(QString, shown);
+
+    WindowFixture f;
+    f.show();
+    QWidget *box = f.child(target.toLatin1().constData());
+    auto *edit = qobject_cast<QLineEdit *>(box);
+    auto *memoBox = qobject_cast<platform::Memo *>(box);
+    if (edit) {
+        edit->clear();
+        edit->setFocus();
+    } else {
+        memoBox->loadText(QString());
+    }
+
+    if (how == QLatin1String("key")) {
+        sendKey(box, keyOf(input), {}, 0, input);
+    } else if (how == QLatin1String("paste")) {
+        QGuiApplication::clipboard()->setText(input);
+        if (edit)
+            edit->paste();
+        else
+            memoBox->paste();
+    } else {
+        QInputMethodEvent commit;
+        commit.setCommitString(input);
+        QApplication::sendEvent(box, &commit);
+    }
+
+    QCOMPARE(edit ? edit->text() : memoBox->text(), shown);
+    if (target == QLatin1String("note")) {
+        // What the screen shows is what the file holds.
+        QCOMPARE(platform::decode1251(f.read(QStringLiteral("note1.mvk"))), QString(shown).replace(u'\n', "\r\n"));
+    }
+}
+
+QTEST_MAIN(TestStatusLine)
+#include "tst_status_line.moc"
