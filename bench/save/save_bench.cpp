@@ -10,6 +10,13 @@
 //          reaches noteChange through the memo's change signal.
 // A breakdown of (a) follows: the memo's text, its encoding, the file write; and the
 // keystroke with no slot current (the edit alone) and the repaint after it.
+//
+// Beside them, two models of cheaper designs, measured on the same note (the program
+// does not use them; they show what a change would buy):
+//   (c)    the whole text each time, but encoded through a flat table into a buffer
+//          sized once, straight from QTextDocument::toRawText();
+//   (d)    a keystroke with an encoded copy of the note kept up to date from
+//          QTextDocument::contentsChange, then the write of that copy.
 
 #include "app/mainf.h"
 #include "platform/desktop.h"
@@ -22,9 +29,11 @@
 #include <QSignalBlocker>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -140,11 +149,127 @@ QString deviceOf(const QString &folder)
     return QStringLiteral("%1:%2").arg(major(st.st_dev)).arg(minor(st.st_dev));
 }
 
+// ---- Models of cheaper designs ------------------------------------------------------
+
+// Byte of each UTF-16 code unit in code page 1251; 0 marks the units that need a look:
+// U+0000 itself, line breaks and surrogates.
+const std::array<unsigned char, 65536> &byteTable()
+{
+    static const std::array<unsigned char, 65536> table = [] {
+        std::array<unsigned char, 65536> t;
+        t.fill('?');
+        for (int c = 0; c < 0x80; ++c)
+            t[c] = static_cast<unsigned char>(c);
+        for (int b = 0x80; b < 0x100; ++b) {
+            const char byte = static_cast<char>(b);
+            t[platform::decode1251(QByteArrayView(&byte, 1)).at(0).unicode()] = static_cast<unsigned char>(b);
+        }
+        for (const char16_t special : {u'\0', u'\n', u'\r', u'\u2028', u'\u2029'})
+            t[special] = 0;
+        for (int c = 0xD800; c < 0xE000; ++c)
+            t[c] = 0;
+        return t;
+    }();
+    return table;
+}
+
+// platform::lineFileBytes() through the table, into a buffer allocated once.
+QByteArray tableLineFileBytes(QStringView text)
+{
+    const auto &table = byteTable();
+    QByteArray out(text.size() * 2, Qt::Uninitialized);
+    char *dst = out.data();
+    const char16_t *src = text.utf16();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = src[i];
+        const unsigned char b = table[c];
+        if (b) {
+            *dst++ = static_cast<char>(b);
+        } else if (c == 0) {
+            *dst++ = 0;
+        } else if (c == u'\n' || c == u'\r' || c == 0x2028 || c == 0x2029) {
+            if (c == u'\r' && i + 1 < n && src[i + 1] == u'\n')
+                ++i;
+            *dst++ = '\r';
+            *dst++ = '\n';
+        } else {
+            if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(src[i + 1]))
+                ++i;
+            *dst++ = '?';
+        }
+    }
+    out.truncate(dst - out.constData());
+    return out;
+}
+
+// The line-file bytes of a document, kept up to date from its change notifications: a
+// keystroke costs the encoding of the change and one move of the bytes after it. With
+// no line separator (U+2028) in the document, a position's byte offset is the position
+// plus its block number (each block break is CR LF, every other character one byte);
+// anything else (a line separator, a change reaching the end, as whole replacements
+// report) encodes the whole text again.
+class EncodedCopy : public QObject {
+public:
+    explicit EncodedCopy(QTextDocument *document) : m_document(document) {}
+
+    void start()
+    {
+        reset();
+        m_connection = connect(m_document, &QTextDocument::contentsChange, this, &EncodedCopy::update);
+    }
+    void stop() { disconnect(m_connection); }
+    const QByteArray &bytes() const { return m_bytes; }
+    int resets() const { return m_resets; }
+
+private:
+    void reset()
+    {
+        const QString raw = m_document->toRawText();
+        m_lineSeparators = raw.contains(QChar::LineSeparator);
+        m_bytes = tableLineFileBytes(raw);
+        m_blocks = m_document->blockCount();
+        ++m_resets;
+    }
+
+    void update(int position, int removed, int added)
+    {
+        const int blocks = m_document->blockCount();
+        if (m_lineSeparators || position + added >= m_document->characterCount()) {
+            reset();
+            return;
+        }
+        QTextCursor cursor(m_document);
+        cursor.setPosition(position);
+        cursor.setPosition(position + added, QTextCursor::KeepAnchor);
+        const QString piece = cursor.selectedText();
+        if (piece.contains(QChar::LineSeparator)) {
+            reset();
+            return;
+        }
+        const int removedBreaks = int(piece.count(QChar::ParagraphSeparator)) - (blocks - m_blocks);
+        const qsizetype at = position + m_document->findBlock(position).blockNumber();
+        m_bytes.replace(at, removed + removedBreaks, tableLineFileBytes(piece));
+        m_blocks = blocks;
+    }
+
+    QTextDocument *m_document;
+    QMetaObject::Connection m_connection;
+    QByteArray m_bytes;
+    int m_blocks = 0;
+    int m_resets = 0;
+    bool m_lineSeparators = false;
+};
+
+// ---- Measurement ----------------------------------------------------------------------
+
 struct Row {
     QString size;
     int runs = 0;
     double floor = 0, change = 0, keystroke = 0;
     double rawText = 0, memoText = 0, encode = 0, write = 0, editOnly = 0, paint = 0;
+    double tableEncode = 0, tableWhole = 0, copyKeystroke = 0;
+    int copyResets = 0;
 };
 
 struct Options {
@@ -187,6 +312,13 @@ Row measure(Tmainf &window, platform::Memo *note, QWidget *slotBar, const QStrin
         qFatal("note text gives %lld bytes, not %lld", qlonglong(bytes.size()), qlonglong(size));
 
     std::vector<double> floor, change, keystroke, rawText, memoText, encode, write, editOnly, paint;
+    std::vector<double> tableEncode, tableWhole, copyKeystroke;
+    EncodedCopy copy(note->document());
+    const auto save = [&](const QByteArray &content) {
+        QString error;
+        if (!platform::saveFile(slotFile, content, &error))
+            qFatal("%s", qPrintable(error));
+    };
     bool typed = false; // whether the keystrokes have left one extra letter in the note
     const auto typeKey = [&] {
         if (typed)
@@ -196,7 +328,7 @@ Row measure(Tmainf &window, platform::Memo *note, QWidget *slotBar, const QStrin
         typed = !typed;
     };
     for (int run = 0; run < runs; ++run) {
-        const std::function<void()> steps[3] = {
+        const std::function<void()> steps[5] = {
             [&] {
                 floor.push_back(msOf([&] {
                     if (!atomicSave(floorFile, bytes))
@@ -221,9 +353,25 @@ Row measure(Tmainf &window, platform::Memo *note, QWidget *slotBar, const QStrin
                 keystroke.push_back(msOf(typeKey));
                 paint.push_back(msOf([] { QCoreApplication::processEvents(); }));
             },
+            [&] {
+                tableWhole.push_back(msOf([&] {
+                    save(tableLineFileBytes(note->document()->toRawText()));
+                }));
+            },
+            [&] {
+                copy.start(); // encodes the whole note, untimed
+                setTag(slotBar, 0);
+                copyKeystroke.push_back(msOf([&] {
+                    typeKey();
+                    save(copy.bytes());
+                }));
+                setTag(slotBar, slot);
+                copy.stop();
+                QCoreApplication::processEvents();
+            },
         };
-        for (int k = 0; k < 3; ++k)
-            steps[(run + k) % 3]();
+        for (int k = 0; k < 5; ++k)
+            steps[(run + k) % 5]();
 
         // Where (a) goes, step by step, on the same text.
         QString text;
@@ -231,17 +379,28 @@ Row measure(Tmainf &window, platform::Memo *note, QWidget *slotBar, const QStrin
         memoText.push_back(msOf([&] { text = note->text(); }));
         QByteArray encoded;
         encode.push_back(msOf([&] { encoded = platform::lineFileBytes(text); }));
-        write.push_back(msOf([&] {
-            QString error;
-            if (!platform::saveFile(slotFile, encoded, &error))
-                qFatal("%s", qPrintable(error));
-        }));
+        write.push_back(msOf([&] { save(encoded); }));
+        QByteArray tableEncoded;
+        tableEncode.push_back(msOf([&] { tableEncoded = tableLineFileBytes(text); }));
+        if (tableEncoded != encoded)
+            qFatal("the table encoder differs from platform::lineFileBytes");
         // The keystroke with no slot current: noteChange returns at once.
         setTag(slotBar, 0);
         editOnly.push_back(msOf(typeKey));
         setTag(slotBar, slot);
         QCoreApplication::processEvents();
     }
+    // The models must give the program's bytes, or their figures mean nothing.
+    copy.start();
+    const int resetsBefore = copy.resets();
+    for (int k = 0; k < 4; ++k)
+        typeKey();
+    QTest::keyClick(note, Qt::Key_Return);
+    QTest::keyClick(note, Qt::Key_Backspace);
+    if (copy.bytes() != platform::lineFileBytes(note->text()) || copy.resets() != resetsBefore)
+        qFatal("the encoded copy went wrong");
+    row.copyResets = copy.resets() - resetsBefore;
+    copy.stop();
     // The file must hold what the screen shows, or the figures measured the wrong thing.
     window.noteChange();
     QFile check(slotFile);
@@ -257,6 +416,9 @@ Row measure(Tmainf &window, platform::Memo *note, QWidget *slotBar, const QStrin
     row.write = median(write);
     row.editOnly = median(editOnly);
     row.paint = median(paint);
+    row.tableEncode = median(tableEncode);
+    row.tableWhole = median(tableWhole);
+    row.copyKeystroke = median(copyKeystroke);
     return row;
 }
 
@@ -339,6 +501,12 @@ int main(int argc, char *argv[])
     for (const Row &row : rows)
         std::printf("%-7s %10.3f %10.3f %8.3f %8.3f %10.3f %8.3f\n", qPrintable(row.size), row.rawText,
                     row.memoText, row.encode, row.write, row.editOnly, row.paint);
+    std::printf("\nModels (medians in ms): (c) toRawText + table encoder + write; (d) keystroke with an\n"
+                "encoded copy kept up to date from contentsChange + write of the copy\n");
+    std::printf("%-7s %12s %8s %7s %8s %7s\n", "size", "table encode", "(c)", "(c)/fl", "(d)", "(d)/fl");
+    for (const Row &row : rows)
+        std::printf("%-7s %12.3f %8.3f %7.2f %8.3f %7.2f\n", qPrintable(row.size), row.tableEncode, row.tableWhole,
+                    row.tableWhole / row.floor, row.copyKeystroke, row.copyKeystroke / row.floor);
     std::printf("\ntarget (a)/floor and (b)/floor <= 3 at 1 MiB and above:");
     bool met = true;
     bool any = false;
