@@ -15,6 +15,8 @@
 #include <QScrollBar>
 #include <QToolButton>
 
+#include <unistd.h>
+
 using namespace pagetest;
 
 namespace {
@@ -78,6 +80,7 @@ private slots:
     void stampLine();
     void unreadableFileAtStartup_data();
     void unreadableFileAtStartup();
+    void startupNoteWithoutReadPermission();
     void unreadableFileOnF5_data();
     void unreadableFileOnF5();
     void failureAfterTheStartupNoteSparesTheSlot();
@@ -356,6 +359,20 @@ void TestReload::unreadableFileAtStartup()
     QCOMPARE(f.child<QTabWidget>("PageControl1")->tabText(f.child<QTabWidget>("PageControl1")->currentIndex()),
              QStringLiteral("Install"));
     QCOMPARE(f.read(name), QByteArray("locked\r\n"));
+}
+
+void TestReload::startupNoteWithoutReadPermission()
+{
+    // The same failure through the file system rather than the seam.
+    if (::geteuid() == 0)
+        QSKIP("root reads any file");
+    WindowFixture f;
+    f.write(QStringLiteral("NOTE.mvk"), "secret");
+    QVERIFY(QFile::setPermissions(f.path(QStringLiteral("NOTE.mvk")), QFileDevice::WriteOwner));
+    f.show();
+    QCOMPARE(f.desktop.errors, QStringList{QStringLiteral("Cannot open file NOTE.mvk.")});
+    QCOMPARE(currentPage(f, "all_PageControl"), QStringLiteral("TabSheet_OPTION"));
+    QVERIFY(!exists(f, slotFile(1)));
 }
 
 void TestReload::unreadableFileOnF5_data()
