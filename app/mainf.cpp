@@ -7,6 +7,7 @@
 #include "platform/memo.h"
 #include "ui_mainf.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QFontDatabase>
 #include <QLocale>
@@ -140,8 +141,12 @@ void Tmainf::setupLook()
     ui->LOGO->setPixmap(QIcon(QStringLiteral(":/mirvak/logo.ico")).pixmap(32, 32));
 
     // Every edit box holds only what code page 1251 can: other characters become '?'.
-    for (QLineEdit *edit : findChildren<QLineEdit *>())
-        edit->setValidator(new platform::Cp1251Validator(edit));
+    // The editors inside time, date and number fields keep their own validator, which
+    // already admits nothing but the field's format.
+    for (QLineEdit *edit : findChildren<QLineEdit *>()) {
+        if (!qobject_cast<QAbstractSpinBox *>(edit->parentWidget()))
+            edit->setValidator(new platform::Cp1251Validator(edit));
+    }
 }
 
 void Tmainf::selectPage(QTabWidget *control, QWidget *page)

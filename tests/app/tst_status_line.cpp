@@ -8,6 +8,7 @@
 #include "platform/desktop.h"
 #include "platform/line_file.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QClipboard>
 #include <QInputMethodEvent>
@@ -69,6 +70,8 @@ private slots:
     void inputLayout();
     void outsideCodePage_data();
     void outsideCodePage();
+    void spinBoxesKeepTheirValidation_data();
+    void spinBoxesKeepTheirValidation();
 };
 
 void TestStatusLine::initTestCase()
@@ -423,6 +426,33 @@ void TestStatusLine::outsideCodePage()
         // What the screen shows is what the file holds.
         QCOMPARE(platform::decode1251(f.read(QStringLiteral("note1.mvk"))), QString(shown).replace(u'\n', "\r\n"));
     }
+}
+
+void TestStatusLine::spinBoxesKeepTheirValidation_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("show");
+    QTest::newRow("alarm time") << "t1" << "Action3_1";
+    QTest::newRow("alarm date") << "d1" << "Action3_1";
+}
+
+void TestStatusLine::spinBoxesKeepTheirValidation()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, show);
+
+    // The code-page filter of the edit boxes must not replace the time and date
+    // fields' own check of what is typed into them.
+    WindowFixture f;
+    f.show();
+    f.window->command(show)->trigger();
+    auto *box = f.child<QAbstractSpinBox>(field.toLatin1().constData());
+    box->setEnabled(true);
+    box->setFocus();
+    const QString before = box->text();
+    box->findChild<QLineEdit *>()->selectAll();
+    QTest::keyClicks(box, QStringLiteral("xyz"));
+    QCOMPARE(box->text(), before);
 }
 
 QTEST_MAIN(TestStatusLine)
