@@ -41,6 +41,7 @@ struct Options {
     std::string xvfb = "Xvfb";
     std::string program;
     std::string floor;
+    std::vector<std::string> extras; // more programs, shown beside the floor as well
 };
 
 struct Sample {
@@ -255,9 +256,9 @@ Summary summarize(const std::vector<Sample> &samples)
 void usage()
 {
     std::fprintf(stderr,
-                 "usage: startup_bench [--runs N] [--settle-ms MS] [--xvfb PATH] [--verbose] PROGRAM FLOOR\n"
-                 "  Starts PROGRAM and FLOOR N times each, alternating, under a private Xvfb and\n"
-                 "  prints the medians of start-to-map time and peak RSS, and their ratios.\n");
+                 "usage: startup_bench [--runs N] [--settle-ms MS] [--xvfb PATH] [--verbose] PROGRAM FLOOR [MORE...]\n"
+                 "  Starts each program N times, taking turns, under a private Xvfb and prints the\n"
+                 "  medians of start-to-map time and peak RSS, and their ratios to FLOOR.\n");
     std::exit(2);
 }
 
@@ -285,11 +286,13 @@ Options parseOptions(int argc, char **argv)
         else
             positional.push_back(arg);
     }
-    if (positional.size() != 2)
+    if (positional.size() < 2)
         usage();
     // The children start in their own folders, so a relative name would miss.
     options.program = std::filesystem::absolute(positional[0]).string();
     options.floor = std::filesystem::absolute(positional[1]).string();
+    for (size_t i = 2; i < positional.size(); ++i)
+        options.extras.push_back(std::filesystem::absolute(positional[i]).string());
     return options;
 }
 
@@ -311,43 +314,49 @@ int main(int argc, char **argv)
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
     XSync(display, False);
 
-    const std::string *programs[2] = {&options.program, &options.floor};
-    std::vector<Sample> samples[2];
+    std::vector<std::string> programs = {options.program, options.floor};
+    programs.insert(programs.end(), options.extras.begin(), options.extras.end());
+    const size_t count = programs.size();
+    std::vector<std::vector<Sample>> samples(count);
     // One unmeasured start of each fills the page cache and the font caches.
-    for (const std::string *program : programs)
-        runOnce(display, displayName, *program, options);
+    for (const std::string &program : programs)
+        runOnce(display, displayName, program, options);
     for (int run = 0; run < options.runs; ++run) {
-        // ABBA order, so that neither always runs right after the other.
-        for (int k = 0; k < 2; ++k) {
-            const int which = (run % 2 == 0) ? k : 1 - k;
-            const Sample s = runOnce(display, displayName, *programs[which], options);
+        // Each round starts with another program, so that none always runs after the same one.
+        for (size_t k = 0; k < count; ++k) {
+            const size_t which = (size_t(run) + k) % count;
+            const Sample s = runOnce(display, displayName, programs[which], options);
             samples[which].push_back(s);
             if (options.verbose)
-                std::printf("run %2d %-8s map %7.1f ms  VmHWM %6.1f MiB at map, %6.1f MiB settled\n", run + 1,
-                            which == 0 ? "program" : "floor", s.mapMs, s.hwmAtMapKiB / 1024.0,
-                            s.hwmSettledKiB / 1024.0);
+                std::printf("run %2d %-20s map %7.1f ms  VmHWM %6.1f MiB at map, %6.1f MiB settled\n", run + 1,
+                            std::filesystem::path(programs[which]).filename().c_str(), s.mapMs,
+                            s.hwmAtMapKiB / 1024.0, s.hwmSettledKiB / 1024.0);
         }
     }
     XCloseDisplay(display);
     stopServer();
 
-    const Summary program = summarize(samples[0]);
-    const Summary floor = summarize(samples[1]);
-    const auto name = [](const std::string &path) { return std::filesystem::path(path).filename().string(); };
-    std::printf("Start-up under Xvfb %s, %d runs each, alternating; medians (time min..max)\n", displayName.c_str(),
+    std::vector<Summary> summaries;
+    for (const auto &programSamples : samples)
+        summaries.push_back(summarize(programSamples));
+    const Summary &floor = summaries[1];
+    std::printf("Start-up under Xvfb %s, %d runs each, taking turns; medians (time min..max)\n", displayName.c_str(),
                 options.runs);
-    std::printf("%-16s %10s %17s %12s %14s\n", "", "map (ms)", "range (ms)", "VmHWM@map", "VmHWM+settle");
-    for (int k = 0; k < 2; ++k) {
-        const Summary &s = k == 0 ? program : floor;
+    std::printf("%-20s %9s %15s %10s %12s %7s %7s %7s\n", "", "map (ms)", "range (ms)", "VmHWM@map", "VmHWM+settle",
+                "time/fl", "mem/fl", "mem+/fl");
+    for (size_t k = 0; k < count; ++k) {
+        const Summary &s = summaries[k];
         char range[32];
         std::snprintf(range, sizeof range, "%.1f..%.1f", s.minMs, s.maxMs);
-        std::printf("%-16s %10.1f %17s %8.1f MiB %10.1f MiB\n", name(*programs[k]).c_str(), s.mapMs, range,
-                    s.hwmAtMapMiB, s.hwmSettledMiB);
+        std::printf("%-20s %9.1f %15s %6.1f MiB %8.1f MiB %7.2f %7.2f %7.2f\n",
+                    std::filesystem::path(programs[k]).filename().c_str(), s.mapMs, range, s.hwmAtMapMiB,
+                    s.hwmSettledMiB, s.mapMs / floor.mapMs, s.hwmAtMapMiB / floor.hwmAtMapMiB,
+                    s.hwmSettledMiB / floor.hwmSettledMiB);
     }
-    const double timeRatio = program.mapMs / floor.mapMs;
-    std::printf("ratio program/floor: time %.2f, peak RSS at map %.2f, peak RSS after %d ms %.2f\n", timeRatio,
-                program.hwmAtMapMiB / floor.hwmAtMapMiB, options.settleMs,
-                program.hwmSettledMiB / floor.hwmSettledMiB);
-    std::printf("time ratio target 1.30: %s\n", timeRatio <= 1.3 ? "met" : "missed");
+    const double timeRatio = summaries[0].mapMs / floor.mapMs;
+    std::printf("(VmHWM+settle: peak RSS %d ms after the map, the first paint included)\n", options.settleMs);
+    std::printf("time ratio %s/%s %.2f, target 1.30: %s\n", std::filesystem::path(programs[0]).filename().c_str(),
+                std::filesystem::path(programs[1]).filename().c_str(), timeRatio,
+                timeRatio <= 1.3 ? "met" : "missed");
     return 0;
 }
