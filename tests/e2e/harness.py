@@ -1,0 +1,313 @@
+"""Drives the real mirvak binary in its own Xvfb server with real key and mouse events.
+
+Every session gets a fresh temporary folder holding a copy of the binary (the program
+folder, where the note slots land) and runs the program with that folder as its current
+directory. The window's state is read through the program's state probe: SIGUSR1 makes it
+write a JSON snapshot to $MIRVAK_STATE_FILE.
+"""
+
+import ctypes
+import json
+import os
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+
+# X key codes (evdev + 8) of the physical keys the tests press.
+KEY = {
+    'alt': 64, 'shift': 50, 'ctrl': 37, 'return': 36, 'space': 65, 'end': 115, 'backspace': 22,
+    'q': 24, 'w': 25, 'e': 26, 'r': 27, 't': 28, 'a': 38, 'z': 52, 'x': 53, 'c': 54,
+    '1': 10, '2': 11, '3': 12, '4': 13, '5': 14,
+}
+
+STATUS_NORMAL = 'Приложение активно.'
+STATUS_NOTICE = 'Обнаружена ошибка! Щелкните на меня чтобы посмотреть.'
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def line_file_bytes(text):
+    """What the program writes for a memo text: Windows-1251, CR LF between lines."""
+    return text.replace('\n', '\r\n').encode('cp1251')
+
+
+def _die_with_parent():
+    # PR_SET_PDEATHSIG: the X server and the program go when the runner is killed, even
+    # by SIGKILL, so a timed-out test leaves no server behind.
+    libc = ctypes.CDLL(None, use_errno=True)
+    libc.prctl(1, signal.SIGKILL)
+
+
+def missing_tools():
+    return [tool for tool in ('Xvfb', 'xdotool', 'setxkbmap') if shutil.which(tool) is None]
+
+
+class Session:
+    def __init__(self, mirvak, artifacts, name):
+        self.name = name
+        self.artifacts = os.path.join(artifacts, name)
+        self.root = tempfile.mkdtemp(prefix='mirvak-e2e-')
+        self.prog = os.path.join(self.root, 'prog')
+        self.bin = os.path.join(self.root, 'bin')
+        self.home = os.path.join(self.root, 'home')
+        self.runtime = os.path.join(self.root, 'run')
+        self.state_file = os.path.join(self.root, 'state.json')
+        for folder in (self.prog, self.bin, self.home):
+            os.makedirs(folder)
+        os.makedirs(self.runtime, mode=0o700)
+        self.exe = os.path.join(self.prog, 'mirvak')
+        shutil.copy2(mirvak, self.exe)
+        self.xvfb = None
+        self.display = None
+        self.app = None
+        self.app_runs = 0
+        self.window = None
+        self.last_state = None
+
+    # ---- X server -----------------------------------------------------------------
+
+    def start_x(self):
+        read_end, write_end = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ['Xvfb', '-displayfd', str(write_end), '-nolisten', 'tcp', '-noreset', '-screen', '0', '1024x768x24'],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+            stderr=open(os.path.join(self.root, 'xvfb.log'), 'wb'), preexec_fn=_die_with_parent)
+        os.close(write_end)
+        number = b''
+        deadline = time.monotonic() + 20
+        while not number.endswith(b'\n'):
+            left = deadline - time.monotonic()
+            check(left > 0 and self.xvfb.poll() is None, 'Xvfb did not start')
+            ready, _, _ = select.select([read_end], [], [], left)
+            if ready:
+                chunk = os.read(read_end, 16)
+                check(chunk, 'Xvfb closed -displayfd without a display number')
+                number += chunk
+        os.close(read_end)
+        self.display = ':' + number.decode().strip()
+        self.set_layout('us')
+
+    def x_env(self):
+        env = dict(os.environ)
+        env['DISPLAY'] = self.display
+        return env
+
+    def run(self, *command, timeout=30):
+        result = subprocess.run(list(command), env=self.x_env(), timeout=timeout,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        if result.returncode != 0:
+            raise Failure('%s failed (%d): %s' % (' '.join(command), result.returncode, result.stderr.strip()))
+        return result.stdout
+
+    def set_layout(self, layout):
+        self.run('setxkbmap', layout)
+        check(('layout:     ' + layout) in self.run('setxkbmap', '-query'), 'layout %s not set' % layout)
+
+    # ---- the program --------------------------------------------------------------
+
+    def app_env(self):
+        env = self.x_env()
+        for name in ('XDG_CURRENT_DESKTOP', 'DESKTOP_SESSION', 'KDE_FULL_SESSION', 'GNOME_DESKTOP_SESSION_ID',
+                     'BROWSER', 'DBUS_SESSION_BUS_ADDRESS', 'MIRVAK_PROGRAM_FOLDER', 'QT_QPA_PLATFORMTHEME',
+                     'WAYLAND_DISPLAY', 'QT_LOGGING_RULES'):
+            env.pop(name, None)
+        env.update({
+            'QT_QPA_PLATFORM': 'xcb',
+            'MIRVAK_STATE_FILE': self.state_file,
+            'LANG': 'ru_RU.UTF-8', 'LC_ALL': 'ru_RU.UTF-8', 'TZ': 'UTC',
+            'HOME': self.home, 'XDG_RUNTIME_DIR': self.runtime,
+            'XDG_CONFIG_HOME': os.path.join(self.home, '.config'),
+            'XDG_DATA_HOME': os.path.join(self.home, '.local', 'share'),
+            'PATH': self.bin + os.pathsep + os.environ.get('PATH', '/usr/bin:/bin'),
+            'NO_AT_BRIDGE': '1',
+        })
+        return env
+
+    def start_app(self, focus=True):
+        self.app_runs += 1
+        log = open(os.path.join(self.root, 'app-%d.log' % self.app_runs), 'wb')
+        self.app = subprocess.Popen([self.exe], cwd=self.prog, env=self.app_env(), stdout=log,
+                                    stderr=subprocess.STDOUT, preexec_fn=_die_with_parent)
+        out = self.run('xdotool', 'search', '--sync', '--onlyvisible', '--pid', str(self.app.pid),
+                       '--name', '^Mirvak$', timeout=30)
+        self.window = out.split()[0]
+        if focus:
+            self.focus()
+        return self.app
+
+    def focus(self):
+        # There is no window manager: give the window the input focus directly.
+        self.run('xdotool', 'windowfocus', '--sync', self.window)
+        return self.wait_state(lambda s: s['visibleFlag'] and s['active'] and s['focus'], 'window active')
+
+    def kill_app(self, sig=signal.SIGKILL):
+        if self.app and self.app.poll() is None:
+            self.app.send_signal(sig)
+            self.app.wait(timeout=10)
+        self.app = None
+
+    # ---- the state probe ----------------------------------------------------------
+
+    def state(self, timeout=5):
+        check(self.app is not None and self.app.poll() is None, 'the program is not running')
+        try:
+            os.unlink(self.state_file)
+        except FileNotFoundError:
+            pass
+        self.app.send_signal(signal.SIGUSR1)
+        deadline = time.monotonic() + timeout
+        while not os.path.exists(self.state_file):
+            check(self.app.poll() is None, 'the program ended (exit status %s)' % self.app.poll())
+            check(time.monotonic() < deadline, 'the state probe did not answer within %ss' % timeout)
+            time.sleep(0.01)
+        with open(self.state_file, encoding='utf-8') as f:
+            self.last_state = json.load(f)
+        return self.last_state
+
+    def wait_state(self, predicate, what, timeout=10):
+        deadline = time.monotonic() + timeout
+        while True:
+            state = self.state()
+            try:
+                if predicate(state):
+                    return state
+            except (KeyError, TypeError, IndexError):
+                pass
+            if time.monotonic() > deadline:
+                raise Failure('timed out waiting for: ' + what)
+            time.sleep(0.03)
+
+    def wait_text(self, name, expected, timeout=10):
+        return self.wait_state(lambda s: s['texts'][name] == expected,
+                               '%s == %r' % (name, expected), timeout)
+
+    def wait_file(self, path, predicate, what, timeout=10):
+        deadline = time.monotonic() + timeout
+        while True:
+            data = read_bytes(path)
+            if predicate(data):
+                return data
+            if time.monotonic() > deadline:
+                raise Failure('timed out waiting for %s: %s holds %r' % (path, what, data))
+            time.sleep(0.03)
+
+    # ---- input --------------------------------------------------------------------
+
+    def keys(self, *codes, delay=15):
+        """Presses physical keys by X key code: what they type depends on the layout."""
+        self.run('xdotool', 'key', '--delay', str(delay), *[str(KEY.get(c, c)) for c in codes])
+
+    def chord(self, modifier, key):
+        """Holds one modifier key while pressing another, both by key code."""
+        self.run('xdotool', 'keydown', str(KEY[modifier]), 'key', str(KEY.get(key, key)), 'keyup', str(KEY[modifier]))
+
+    def alt(self, key):
+        self.chord('alt', key)
+
+    def type_text(self, text, delay=15):
+        """Types text; each character must be on the active layout (no keysym remapping)."""
+        for i, line in enumerate(text.split('\n')):
+            if i:
+                self.keys('return')
+            if line:
+                self.run('xdotool', 'type', '--delay', str(delay), line)
+
+    def centre(self, state, name):
+        rect = state['rects'][name]
+        check(rect[4], '%s is not visible' % name)
+        return rect[0] + rect[2] // 2, rect[1] + rect[3] // 2
+
+    def click(self, name, shift=False, state=None):
+        x, y = self.centre(state or self.state(), name)
+        command = ['xdotool']
+        if shift:
+            command += ['keydown', str(KEY['shift'])]
+        # No --sync: it waits forever when the pointer is already there, and the server
+        # handles the motion before the button press anyway.
+        command += ['mousemove', str(x), str(y), 'click', '1']
+        if shift:
+            command += ['keyup', str(KEY['shift'])]
+        self.run(*command)
+
+    # ---- stand-ins on PATH --------------------------------------------------------
+
+    def stand_in(self, program):
+        """A script named program first on the program's PATH that records its arguments."""
+        record = os.path.join(self.root, program + '.args')
+        script = os.path.join(self.bin, program)
+        with open(script, 'w') as f:
+            f.write('#!/bin/sh\nprintf "%%s\\n" "$@" >> "%s.tmp"\nmv "%s.tmp" "%s"\n' % (record, record, record))
+        os.chmod(script, 0o755)
+        return record
+
+    # ---- results ------------------------------------------------------------------
+
+    def listing(self):
+        return sorted(os.listdir(self.prog))
+
+    def report_failure(self):
+        os.makedirs(self.artifacts, exist_ok=True)
+        print('--- last probe state:', file=sys.stderr)
+        state = self.last_state
+        if self.app is not None and self.app.poll() is None:
+            try:
+                state = self.state()
+            except Failure as error:
+                print('(probe: %s)' % error, file=sys.stderr)
+        if state:
+            shown = dict(state)
+            shown.pop('rects', None)
+            print(json.dumps(shown, ensure_ascii=False, indent=2), file=sys.stderr)
+            with open(os.path.join(self.artifacts, 'state.json'), 'w', encoding='utf-8') as f:
+                json.dump(state, f, ensure_ascii=False, indent=2)
+        print('--- program folder: %s' % self.listing(), file=sys.stderr)
+        if self.display:
+            shot = os.path.join(self.artifacts, 'screen.png')
+            try:
+                self.run('import', '-window', 'root', shot, timeout=20)
+                print('--- screenshot: ' + shot, file=sys.stderr)
+            except (Failure, OSError, subprocess.TimeoutExpired) as error:
+                print('--- no screenshot: %s' % error, file=sys.stderr)
+        for run in range(max(1, self.app_runs - 1), self.app_runs + 1):
+            log = os.path.join(self.root, 'app-%d.log' % run)
+            if os.path.exists(log):
+                with open(log, 'rb') as f:
+                    text = f.read()[-3000:].decode('utf-8', 'replace')
+                if text.strip():
+                    print('--- program output (run %d):\n%s' % (run, text), file=sys.stderr)
+        keep = os.path.join(self.artifacts, 'prog')
+        shutil.rmtree(keep, ignore_errors=True)
+        shutil.copytree(self.prog, keep, ignore=shutil.ignore_patterns('mirvak'))
+        print('--- files kept in ' + keep, file=sys.stderr)
+
+    def close(self):
+        self.kill_app()
+        if self.xvfb and self.xvfb.poll() is None:
+            self.xvfb.terminate()
+            try:
+                self.xvfb.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                self.xvfb.kill()
+                self.xvfb.wait()
+        shutil.rmtree(self.root, ignore_errors=True)
+
+
+def read_bytes(path):
+    try:
+        with open(path, 'rb') as f:
+            return f.read()
+    except (FileNotFoundError, IsADirectoryError):
+        return None

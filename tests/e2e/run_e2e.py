@@ -1,0 +1,396 @@
+#!/usr/bin/env python3
+"""End-to-end scenarios of mirvak under Xvfb.
+
+usage: run_e2e.py --mirvak PATH [--artifacts DIR] SCENARIO...
+Exit status 0 when every scenario passed, 1 on a failure, 77 when a needed tool is missing.
+"""
+
+import argparse
+import os
+import random
+import signal
+import subprocess
+import sys
+import time
+import traceback
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from harness import (KEY, SKIP, STATUS_NORMAL, STATUS_NOTICE, Failure, Session, check,  # noqa: E402
+                     line_file_bytes, missing_tools, read_bytes)
+
+ERROR_HEADER = '<< Текущие ошибки >>'
+MISSING_LINES = ['Не существует файла: "%s"' % name for name in ('NOTE.mvk', 'LINKS.mvk', 'HELP.hlp', 'LOGO HELP.hlp')]
+
+# Command key -> (all_PageControl page, PageControl_note page or None when it does not matter)
+PAGE_KEYS = [
+    ('a', 'TabSheet_NOTE', 'TabSheet__LINKS'),
+    ('z', 'TabSheet_NOTE', 'TabSheet_KALK'),
+    ('x', 'TabSheet_NOTE', 'TabSheet_BUFER'),
+    ('c', 'TabSheet_NOTE', 'TabSheet_HELP'),
+    ('w', 'TabSheet_ORG', None),
+    ('e', 'TabSheet_BUDIL', None),
+    ('r', 'TabSheet_OPTION', None),
+    ('t', 'TabSheet_ABOUT', None),
+    ('q', 'TabSheet_NOTE', 'TabSheet__NOTE'),
+]
+
+EDITABLE = ('note', 'links', 'errors', 'kalk')
+
+
+def on_page(state, top, note_page):
+    return state['pages']['all_PageControl'] == top and (
+        note_page is None or state['pages']['PageControl_note'] == note_page)
+
+
+def scenario_window_keys(s):
+    """The window appears and the command keys switch pages, also with a Russian layout."""
+    s.start_x()
+    s.start_app()
+    state = s.wait_state(lambda st: st['focus'] == 'note', 'notepad focused at start')
+    check(state['title'] == 'Mirvak', 'title is %r' % state['title'])
+    check(on_page(state, 'TabSheet_NOTE', 'TabSheet__NOTE'), 'start page: %r' % state['pages'])
+    before = {name: state['texts'][name] for name in EDITABLE}
+
+    for layout in ('us', 'ru'):
+        s.set_layout(layout)
+        for key, top, note_page in PAGE_KEYS:
+            s.alt(key)
+            state = s.wait_state(lambda st: on_page(st, top, note_page),
+                                 'Alt+%s (key code %d, layout %s) -> %s/%s' % (key.upper(), KEY[key], layout,
+                                                                              top, note_page))
+        # Alt+Q once more with the notepad focused: under ru the key is "й" and must not be typed.
+        s.wait_state(lambda st: st['focus'] == 'note', 'notepad focused after Alt+Q')
+        s.alt('q')
+        s.alt('a')
+        s.wait_state(lambda st: on_page(st, 'TabSheet_NOTE', 'TabSheet__LINKS'), 'Alt+A again')
+        s.alt('q')
+        state = s.wait_state(lambda st: on_page(st, 'TabSheet_NOTE', 'TabSheet__NOTE'), 'Alt+Q again')
+        after = {name: state['texts'][name] for name in EDITABLE}
+        check(after == before, 'command keys under %s typed into a text box: %r -> %r' % (layout, before, after))
+
+    # The same keys still type letters when Alt is not held: the Russian layout gives "й".
+    s.keys('q', 'a')
+    s.wait_text('note', 'йф')
+
+
+def scenario_startup_files(s):
+    """First start in an empty folder: four missing files logged, an empty slot 1 file, nothing else."""
+    s.start_x()
+    s.start_app()
+    state = s.state()
+    check(state['texts']['errors'] == '\n'.join([ERROR_HEADER] + MISSING_LINES),
+          'error log: %r' % state['texts']['errors'])
+    check(state['texts']['chL'] == STATUS_NORMAL, 'status text: %r' % state['texts']['chL'])
+    check(MISSING_LINES[2] in state['texts']['HELP'].split('\n'), 'help page: %r' % state['texts']['HELP'])
+    check(state['tags']['ps'] == 1, 'current slot %r' % state['tags']['ps'])
+    check(state['checkedSlot'] == '', 'a slot button shows pressed: %r' % state['checkedSlot'])
+    check(read_bytes(os.path.join(s.prog, 'note1.mvk')) == b'', 'note1.mvk is not an empty file')
+    # The start-up loads happen while the window is hidden, so nothing is written back.
+    check(s.listing() == ['mirvak', 'note1.mvk'], 'program folder holds %r' % s.listing())
+
+
+def scenario_notepad_text(s):
+    """Latin and Russian typed into the notepad land in note1.mvk as Windows-1251 with CR LF."""
+    s.start_x()
+    s.start_app()
+    s.wait_state(lambda st: st['focus'] == 'note', 'notepad focused')
+    note1 = os.path.join(s.prog, 'note1.mvk')
+    note2 = os.path.join(s.prog, 'note2.mvk')
+
+    latin = 'Hello, World 42;\n'
+    s.set_layout('us')
+    s.type_text(latin)
+    russian = 'Привет, мир! Ёжик ёлка №5.\nЪ'
+    s.set_layout('ru')
+    s.type_text(russian)
+    text = latin + russian
+    s.wait_text('note', text)
+    s.wait_file(note1, lambda data: data == line_file_bytes(text), 'the typed text in cp1251 with CR LF')
+
+    # Alt+2 with no note2.mvk: a copy of the text, slot 1 stays current.
+    s.alt('2')
+    s.wait_file(note2, lambda data: data == line_file_bytes(text), 'a copy of the notepad')
+    state = s.state()
+    check(state['tags']['ps'] == 1, 'current slot after Alt+2 is %r' % state['tags']['ps'])
+    check(state['checkedSlot'] == '', 'Alt+2 pressed a button: %r' % state['checkedSlot'])
+    s.keys('e', 'q')
+    more = text + 'уй'
+    s.wait_text('note', more)
+    s.wait_file(note1, lambda data: data == line_file_bytes(more), 'note1.mvk with the new keystrokes')
+    check(read_bytes(note2) == line_file_bytes(text), 'note2.mvk changed after typing in slot 1')
+
+    # Alt+2 again: now the file exists, so slot 2 becomes current and typing goes there.
+    s.alt('2')
+    s.wait_state(lambda st: st['tags']['ps'] == 2 and st['texts']['note'] == text, 'slot 2 loaded')
+    s.chord('ctrl', 'end')
+    s.keys('w')
+    s.wait_file(note2, lambda data: data == line_file_bytes(text + 'ц'), 'note2.mvk with the new keystroke')
+    check(read_bytes(note1) == line_file_bytes(more), 'note1.mvk changed after typing in slot 2')
+
+    # A mouse click on button 1 presses it and brings slot 1 back.
+    s.click('s1')
+    s.wait_state(lambda st: st['tags']['ps'] == 1 and st['texts']['note'] == more and st['checkedSlot'] == 's1',
+                 'slot 1 selected by the mouse')
+
+
+def scenario_layout_switch(s):
+    """The RU/EN switch sets the program's own input layout, whatever the desktop's is."""
+    s.start_x()
+    s.start_app()
+    s.wait_state(lambda st: st['focus'] == 'note', 'notepad focused')
+    state = s.state()
+    check(state['texts']['language'] == 'RU', 'switch starts as %r' % state['texts']['language'])
+    x, y, w, _, _ = state['rects']['language']
+    window = state['rects']['window']
+    check(abs(x + w - (window[0] + window[2])) <= 2, 'language is not at the right edge: %r in %r' % (state['rects']['language'],
+                                                                                         window))
+    check(w == 19, 'language is %d px wide' % w)
+
+    s.set_layout('ru')
+    s.click('language', state=state)
+    s.wait_state(lambda st: st['texts']['language'] == 'EN' and st['focus'] == 'note', 'caption EN')
+    s.keys('q')
+    s.wait_text('note', 'q')
+    s.chord('shift', 'w')
+    s.wait_text('note', 'qW')
+
+    s.set_layout('us')
+    s.click('language')
+    s.wait_state(lambda st: st['texts']['language'] == 'RU', 'caption RU')
+    s.keys('q')
+    s.wait_text('note', 'qWй')
+    s.chord('shift', 'w')
+    s.wait_text('note', 'qWйЦ')
+    s.wait_file(os.path.join(s.prog, 'note1.mvk'), lambda data: data == line_file_bytes('qWйЦ'), 'the typed text')
+
+
+def scenario_status_click(s):
+    """A click on the status line with the notice shown opens Options / Errors."""
+    s.start_x()
+    s.start_app()
+    s.wait_state(lambda st: st['focus'] == 'note', 'notepad focused')
+    # A fault: a folder where the slot file should be, so the next save fails.
+    note1 = os.path.join(s.prog, 'note1.mvk')
+    os.unlink(note1)
+    os.mkdir(note1)
+    s.keys('a')
+    failed = 'Ошибка в записи файла: "%s"' % note1
+    state = s.wait_state(lambda st: st['texts']['chL'] == STATUS_NOTICE, 'the error notice')
+    check(state['texts']['errors'].split('\n')[-1] == failed, 'error log: %r' % state['texts']['errors'])
+
+    s.click('chL', state=state)
+    state = s.wait_state(lambda st: st['texts']['chL'] == STATUS_NORMAL, 'normal status after the click')
+    check(state['pages']['all_PageControl'] == 'TabSheet_OPTION' and state['pages']['PageControl1'] == 'TabSheet2',
+          'pages after the click: %r' % state['pages'])
+    # A second click changes nothing.
+    s.click('tl', state=state)
+    time.sleep(0.2)
+    state = s.state()
+    check(state['texts']['chL'] == STATUS_NORMAL, 'second click: %r' % state['texts']['chL'])
+
+    # Typing into the error log raises the notice too; a click on the clock clears it.
+    s.click('errors', state=state)
+    s.wait_state(lambda st: st['focus'] == 'errors', 'error log focused')
+    s.keys('end')
+    s.keys('x')
+    state = s.wait_state(lambda st: st['texts']['chL'] == STATUS_NOTICE, 'notice after typing into the log')
+    s.alt('q')
+    s.wait_state(lambda st: st['pages']['all_PageControl'] == 'TabSheet_NOTE', 'back on the notepad')
+    s.click('tl')
+    state = s.wait_state(lambda st: st['texts']['chL'] == STATUS_NORMAL, 'normal status after a click on the clock')
+    check(state['pages']['PageControl1'] == 'TabSheet2' and state['pages']['all_PageControl'] == 'TabSheet_OPTION',
+          'pages after the click on the clock: %r' % state['pages'])
+
+
+def scenario_links(s):
+    """Typing on the links page writes LINKS.mvk in Windows-1251 with CR LF."""
+    s.start_x()
+    s.start_app()
+    s.alt('a')
+    s.wait_state(lambda st: on_page(st, 'TabSheet_NOTE', 'TabSheet__LINKS') and st['focus'] == 'links',
+                 'links page focused')
+    links = os.path.join(s.prog, 'LINKS.mvk')
+    check(read_bytes(links) is None, 'LINKS.mvk written before any edit')
+    s.set_layout('us')
+    s.type_text('https://example.org/a?b=1\n')
+    s.set_layout('ru')
+    s.type_text('Ссылки: ёж\n')
+    text = 'https://example.org/a?b=1\nСсылки: ёж\n'
+    s.wait_text('links', text)
+    s.wait_file(links, lambda data: data == line_file_bytes(text), 'the links text in cp1251 with CR LF')
+    check(s.state()['tags']['ps'] == 1 and read_bytes(os.path.join(s.prog, 'note1.mvk')) == b'',
+          'editing the links touched the notepad')
+
+
+def scenario_calculator(s):
+    """The calculator's keys clicked with the mouse."""
+    s.start_x()
+    s.start_app()
+    s.alt('z')
+    state = s.wait_state(lambda st: on_page(st, 'TabSheet_NOTE', 'TabSheet_KALK') and st['rects']['f1'][4],
+                         'calculator page shown')
+    check(state['texts']['kalk'] == '0', 'display starts as %r' % state['texts']['kalk'])
+
+    def press(*names):
+        for name in names:
+            s.click(name, state=state)
+
+    press('f0', 'ff2', 'f1')
+    s.wait_text('kalk', '0,1')
+    press('SpeedButton_o4', 'f0', 'ff2', 'f2', 'SpeedButton_')
+    s.wait_text('kalk', '0,3')
+    press('SpeedButton10', 'f1', 'SpeedButton_o1', 'f3', 'SpeedButton_')
+    s.wait_text('kalk', '0,333333333333333')
+    # Memory: M+ of the display, then Reset clears display and memory label.
+    press('SpeedButton_m2')
+    s.wait_text('Label_memory', 'Память = 0,3333')
+    press('SpeedButton9')
+    s.wait_state(lambda st: st['texts']['kalk'] == '0' and st['texts']['Label_memory'] == 'Память = 0', 'Reset')
+
+
+def scenario_shell_open(s):
+    """Shift+click on the status line opens the current folder; "<-" starts the desktop calculator."""
+    opened = s.stand_in('xdg-open')
+    started = s.stand_in('gnome-calculator')
+    s.start_x()
+    s.start_app()
+    state = s.state()
+    s.click('chL', shift=True, state=state)
+    data = s.wait_file(opened, lambda d: d is not None, 'the stand-in xdg-open called', timeout=15)
+    targets = data.decode('utf-8').split('\n')[:-1]
+    check(targets in (['file://' + s.prog], ['file://' + s.prog + '/'], [s.prog]),
+          'xdg-open got %r, wanted the current folder %s' % (targets, s.prog))
+    # Without the notice the click changes no page.
+    state = s.state()
+    check(on_page(state, 'TabSheet_NOTE', 'TabSheet__NOTE'), 'pages after the click: %r' % state['pages'])
+    # A plain click opens nothing.
+    os.unlink(opened)
+    s.click('chL', state=state)
+
+    s.alt('z')
+    state = s.wait_state(lambda st: st['rects']['SpeedButton_r'][4], 'calculator page shown')
+    s.click('SpeedButton_r', state=state)
+    data = s.wait_file(started, lambda d: d is not None, 'the stand-in gnome-calculator started', timeout=15)
+    check(data == b'\n', 'the calculator got arguments: %r' % data)
+    s.state()
+    check(read_bytes(opened) is None, 'a click without Shift made a shell request')
+
+
+# ---- kill test ----------------------------------------------------------------------
+
+# Physical keys typed under the ru layout and what they give; Return is a line break.
+KILL_KEYS = [(24, 'й'), (25, 'ц'), (26, 'у'), (27, 'к'), (28, 'е'), (29, 'н'), (38, 'ф'), (39, 'ы'),
+             (40, 'в'), (49, 'ё'), (10, '1'), (11, '2'), (65, ' '), (65, ' '), (36, '\n')]
+SLOT_FILES = ['note%d.mvk' % n for n in range(1, 6)]
+
+
+def is_saved_prefix(data, full):
+    """True when data is exactly the line file of some prefix of the typed text."""
+    if data is None:
+        return True
+    try:
+        text = data.decode('cp1251').replace('\r\n', '\n')
+    except UnicodeDecodeError:
+        return False
+    return '\r' not in text and full.startswith(text) and line_file_bytes(text) == data
+
+
+def scenario_kill_restart(s, rounds=30, seed=None):
+    """SIGKILL at random moments while typing: every slot file holds a whole text that was typed."""
+    seed = seed if seed is not None else int(os.environ.get('MIRVAK_E2E_SEED', time.time()))
+    print('kill test seed %d' % seed)
+    rng = random.Random(seed)
+    plan = [rng.choice(KILL_KEYS) for _ in range(rounds * 40)]
+    full = ''.join(char for _, char in plan)
+    s.start_x()
+    s.set_layout('ru')
+    note1 = os.path.join(s.prog, 'note1.mvk')
+    saved = 0  # characters of `full` in note1.mvk
+    copies = 0
+    for round_ in range(rounds):
+        s.start_app()
+        s.wait_state(lambda st: st['focus'] == 'note' and st['tags']['ps'] == 1, 'notepad ready')
+        s.wait_text('note', full[:saved])
+        s.chord('ctrl', 'end')
+        if rng.random() < 0.25 and copies < 4:
+            # A slot without a file gets a copy of the text on screen.
+            copies += 1
+            s.alt(str(1 + copies))
+        count = rng.randint(3, 25)
+        codes = [str(code) for code, _ in plan[saved:saved + count]]
+        typing = subprocess.Popen(['xdotool', 'key', '--delay', str(rng.randint(0, 12))] + codes,
+                                                env=s.x_env())
+        time.sleep(rng.uniform(0.0, 0.25))
+        s.kill_app(signal.SIGKILL)
+        typing.wait(timeout=30)
+
+        listing = s.listing()
+        stray = [name for name in listing if name not in SLOT_FILES + ['mirvak']]
+        check(not stray, 'round %d: stray files beside the slots: %r' % (round_, stray))
+        for name in SLOT_FILES:
+            data = read_bytes(os.path.join(s.prog, name))
+            if not is_saved_prefix(data, full):
+                raise Failure('round %d: %s is not a whole typed text: ...%r (typed: ...%r)'
+                              % (round_, name, data[-60:], full[max(0, saved - 40):saved + 40]))
+        data = read_bytes(note1)
+        check(data is not None, 'round %d: note1.mvk is gone' % round_)
+        now = len(data.decode('cp1251').replace('\r\n', '\n'))
+        check(now >= saved, 'round %d: note1.mvk lost text (%d -> %d characters)' % (round_, saved, now))
+        saved = now
+    check(saved > 0, 'nothing was ever saved')
+    print('kill test: %d rounds, %d characters kept, %d slot copies' % (rounds, saved, copies))
+
+
+SCENARIOS = {
+    'window_keys': scenario_window_keys,
+    'startup_files': scenario_startup_files,
+    'notepad_text': scenario_notepad_text,
+    'layout_switch': scenario_layout_switch,
+    'status_click': scenario_status_click,
+    'links': scenario_links,
+    'calculator': scenario_calculator,
+    'shell_open': scenario_shell_open,
+    'kill_restart': scenario_kill_restart,
+}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument('--mirvak', required=True)
+    parser.add_argument('--artifacts', default=os.path.join(os.getcwd(), 'e2e-artifacts'))
+    parser.add_argument('scenarios', nargs='*', default=list(SCENARIOS))
+    args = parser.parse_args()
+    missing = missing_tools()
+    if missing:
+        print('skipped: missing %s (Debian: xvfb xdotool x11-xkb-utils)' % ', '.join(missing))
+        return SKIP
+    # ctest ends a test that runs too long with SIGTERM: clean up as on any failure.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit('terminated'))
+
+    failed = []
+    for name in args.scenarios:
+        started = time.monotonic()
+        session = Session(args.mirvak, args.artifacts, name)
+        try:
+            SCENARIOS[name](session)
+            print('PASS %s (%.1f s)' % (name, time.monotonic() - started))
+        except BaseException as error:  # noqa: B902 - a failure of any kind is reported the same way
+            print('FAIL %s (%.1f s): %s' % (name, time.monotonic() - started, error), file=sys.stderr)
+            if not isinstance(error, Failure):
+                traceback.print_exc()
+            try:
+                session.report_failure()
+            except Exception:  # noqa: BLE001 - the report must not hide the failure
+                traceback.print_exc()
+            failed.append(name)
+            if isinstance(error, (KeyboardInterrupt, SystemExit)):
+                session.close()
+                break
+        finally:
+            session.close()
+    return 1 if failed else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
