@@ -14,6 +14,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace pagetest {
 
 inline const QString kHeader = QStringLiteral("<< Текущие ошибки >>");
@@ -64,6 +66,13 @@ inline void type(QWidget *widget, const QString &latin)
 inline bool exists(const WindowFixture &f, const QString &name)
 {
     return QFileInfo::exists(f.path(name));
+}
+
+// Every save replaces the file by a new one, so an unchanged inode means "not rewritten".
+inline quint64 inode(const WindowFixture &f, const QString &name)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(f.path(name)).constData(), &st) == 0 ? quint64(st.st_ino) : 0;
 }
 
 inline void makeDir(const WindowFixture &f, const QString &name)

@@ -288,7 +288,9 @@ void TestReload::missingHelpWhileVisible()
     QVERIFY(!written.contains("\n\n") && written.count('\n') == written.count("\r\n"));
 
     // The next reload finds the file: no line for it, and nothing changes.
+    const quint64 writtenInode = inode(f, QStringLiteral("HELP.hlp"));
     pressF5(f);
+    QCOMPARE(inode(f, QStringLiteral("HELP.hlp")), writtenInode);
     QCOMPARE(errorLines(f).count(line), loggedBefore + 1);
     QCOMPARE(memo(f, "HELP")->text(), expected);
     QCOMPARE(f.read(QStringLiteral("HELP.hlp")), written);
@@ -480,7 +482,9 @@ void TestReload::reloadKeepsTheCurrentSlotsText()
     f.write(slotFile(1), cp1251(QStringLiteral("один")));
     f.write(slotFile(3), cp1251(QStringLiteral("три")));
     f.show();
-    f.window->command(QStringLiteral("Alt3"))->trigger();
+    auto *s3 = f.child<QToolButton>("s3");
+    QTest::mouseClick(s3, Qt::LeftButton);
+    QVERIFY(s3->isChecked());
     QCOMPARE(memo(f, "note")->text(), QStringLiteral("три"));
     QCOMPARE(tagOf(f.child("ps")), 3);
     if (startNote)
@@ -494,6 +498,9 @@ void TestReload::reloadKeepsTheCurrentSlotsText()
     QCOMPARE(memo(f, "note")->text(), shown);
     QCOMPARE(f.read(slotFile(1)), fileBytes(shown));
     QCOMPARE(tagOf(f.child("ps")), 1);
+    // The program's selection presses no button: the one the mouse pressed stays.
+    QVERIFY(s3->isChecked());
+    QVERIFY(!f.child<QToolButton>("s1")->isChecked());
     if (startNote)
         QCOMPARE(f.read(QStringLiteral("NOTE.mvk")), cp1251(QStringLiteral("старт")));
 

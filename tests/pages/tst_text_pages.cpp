@@ -8,6 +8,9 @@
 #include "pages/help_banner.h"
 
 #include <QFontMetrics>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QWheelEvent>
 #include <QLineEdit>
 #include <QStringDecoder>
 
@@ -242,6 +245,15 @@ void TestTextPages::helpPageLook()
     QVERIFY(help->document()->defaultTextOption().alignment() & Qt::AlignHCenter);
     QVERIFY(banner->isReadOnly());
     QVERIFY(!(banner->document()->defaultTextOption().alignment() & Qt::AlignHCenter));
+    // The missing-file line the start put there is drawn in the middle of the page.
+    f.window->command(QStringLiteral("Action1_5"))->trigger();
+    QApplication::processEvents();
+    const QString first = help->document()->firstBlock().text();
+    QVERIFY(!first.isEmpty());
+    const int left = help->cursorRect(QTextCursor(help->document())).left();
+    const int expectedLeft = (help->viewport()->width() - help->fontMetrics().horizontalAdvance(first)) / 2;
+    QVERIFY2(qAbs(left - expectedLeft) <= 8, qPrintable(QStringLiteral("%1 vs %2").arg(left).arg(expectedLeft)));
+    QVERIFY(banner->cursorRect(QTextCursor(banner->document())).left() < 10);
     for (platform::Memo *m : {help, banner}) {
         QCOMPARE(m->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         QCOMPARE(m->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
@@ -312,6 +324,7 @@ void TestTextPages::notepadNeverWritesStartupNote()
     WindowFixture f;
     const QByteArray start = cp1251(QStringLiteral("Начальная запись\r\n"));
     f.write(startName, start);
+    const quint64 startInode = inode(f, startName);
     f.show();
     f.child<QLineEdit>("note_safe_file_path")->setText(startName);
     QFile::remove(f.path(QStringLiteral("note1.mvk"))); // so that the reload keeps the start-up note
@@ -323,6 +336,7 @@ void TestTextPages::notepadNeverWritesStartupNote()
     f.window->command(QStringLiteral("Alt2"))->trigger(); // slot 2 gets a copy; slot 1 stays current
     type(note, QStringLiteral("d"));
     QCOMPARE(f.read(startName), start);
+    QCOMPARE(inode(f, startName), startInode);
     QCOMPARE(f.read(QStringLiteral("note1.mvk")), fileBytes(note->text()));
 }
 
@@ -391,10 +405,25 @@ void TestTextPages::shippedHelpFilesInTheWindow()
     for (const QString &line : lines)
         QVERIFY2(metrics.horizontalAdvance(line) <= room, qPrintable(line));
 
+    // The page has no scroll bars; the wheel still reaches the last line.
+    QScrollBar *bar = help->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    for (int i = 0; i < 100 && bar->value() < bar->maximum(); ++i) {
+        const QPointF at = help->viewport()->rect().center();
+        QWheelEvent wheel(at, help->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(help->viewport(), &wheel);
+    }
+    QCOMPARE(bar->value(), bar->maximum());
+
     // A reload while visible finds the same texts: nothing is rewritten.
+    const quint64 helpInode = inode(f, names.at(0));
+    const quint64 bannerInode = inode(f, names.at(1));
     pressF5(f);
     for (const QString &name : names)
         QCOMPARE(f.read(name), readData(name));
+    QCOMPARE(inode(f, names.at(0)), helpInode);
+    QCOMPARE(inode(f, names.at(1)), bannerInode);
     QVERIFY(!memo(f, "errors")->text().contains(QStringLiteral("Ошибка")));
 }
 
