@@ -262,7 +262,8 @@ void TestCalcEngine::keySequences_data()
     row("reload") << "d:2 M+ d:3 + reload" << "3" << "" << "Память = 2" << none;
 
     // Operator keys that cannot read the display change nothing.
-    row("+ on ERROR") << "d:2 * d:ERROR +" << "ERROR" << "mul=20000" << m0 << QStringList{notANumber("ERROR")};
+    row("+ on ERROR") << "d:2 * d:ERROR +" << "ERROR" << "mul=20000" << m0
+                      << QStringList{notANumber("ERROR")};
     row("/ on text") << "d:2 * d:abc /" << "abc" << "mul=20000" << m0 << QStringList{notANumber("abc")};
     row("* on text") << "d:2 + d:1,2,3 *" << "1,2,3" << "plus=20000" << m0
                      << QStringList{notANumber("1,2,3")};
@@ -281,8 +282,8 @@ void TestCalcEngine::keySequences_data()
     row("MC keeps display") << "d:2,5 M+ d:9 MC" << "9" << "" << m0 << none;
     row("CE keeps memory") << "d:2,5 M+ d:3 + CE" << "0" << "mem=25000" << "Память = 2,5" << none;
     row("Reset clears memory") << "d:2,5 M+ d:3 + Reset" << "0" << "" << m0 << none;
-    row("M+ rounds the sum once") << "d:0,0001 M+ d:0,00005 M+" << "0,00005" << "mem=2" << "Память = 0,0002"
-                                  << none;
+    row("M+ rounds the sum once") << "d:0,0001 M+ d:0,00005 M+" << "0,00005" << "mem=2"
+                                  << "Память = 0,0002" << none;
     row("M+ tie to even") << "d:0,00005 M+" << "0,00005" << "" << m0 << none;
     row("M+ out of range") << "d:900000000000000 M+ M+" << "900000000000000" << "mem=9000000000000000000"
                            << "Память = 900000000000000" << QStringList{invalidOperation};

@@ -31,12 +31,14 @@ fi
 
 mkdir -p "$out"
 # Qt is built with reduced relocations, which wants position-independent code.
-common="-std=c++17 -g -O1 -fPIC -fno-omit-frame-pointer -fno-sanitize-recover=undefined -I$src -I$src/tests/fuzz"
+common="-std=c++17 -g -O1 -fPIC -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
+common="$common -I$src -I$src/tests/fuzz"
 sanitizers="address,undefined"
 
 echo "fuzz_calc: building with $cxx in $out"
 # shellcheck disable=SC2086
-"$cxx" $common -fsanitize=fuzzer-no-link,$sanitizers $qt_flags -c "$src/calc/calc_engine.cpp" -o "$out/calc_engine.o"
+"$cxx" $common -fsanitize=fuzzer-no-link,$sanitizers $qt_flags -c "$src/calc/calc_engine.cpp" \
+    -o "$out/calc_engine.o"
 for target in value keys; do
     # shellcheck disable=SC2086
     "$cxx" $common -fsanitize=fuzzer,$sanitizers $qt_flags "$src/tests/fuzz/fuzz_$target.cpp" \
