@@ -5,7 +5,16 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 . "$here/scripts/deps.sh"
 install_missing "${BUILD_PACKAGES[@]}" xvfb xauth xdotool xclip x11-xkb-utils imagemagick python3 \
-    clang-14 libclang-rt-14-dev libxtst-dev libx11-dev
+    clang-14 libclang-rt-14-dev libxtst-dev libx11-dev locales
+
+# The tests pin the Russian locale; the C library should know it too.
+if ! locale -a 2>/dev/null | grep -qi '^ru_RU\.utf-\?8$'; then
+    if [ "$(id -u)" -eq 0 ]; then
+        sed -i 's/^# *ru_RU.UTF-8 UTF-8/ru_RU.UTF-8 UTF-8/' /etc/locale.gen
+        grep -q '^ru_RU.UTF-8 UTF-8' /etc/locale.gen || echo 'ru_RU.UTF-8 UTF-8' >> /etc/locale.gen
+        locale-gen >/dev/null
+    fi
+fi
 
 build="$here/build-test"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
