@@ -45,7 +45,8 @@ void Tmainf::RESTARTExecute()
     try {
         loadOrLog(this, ui->note, ui->note_safe_file_path->text());
         if (ui->cb_3->isChecked())
-            ui->note->appendLine(app::stampLine(ui->MonthCalendar1->selectedDate(), ui->DateTimePicker1->time()));
+            ui->note->appendLine(
+                app::stampLine(ui->MonthCalendar1->selectedDate(), ui->DateTimePicker1->time()));
     } catch (...) {
         setTag(ui->ps, slotBefore);
         throw;

@@ -22,7 +22,8 @@ using namespace pagetest;
 namespace {
 
 const QStringList kFourMissing = {missing(QStringLiteral("NOTE.mvk")), missing(QStringLiteral("LINKS.mvk")),
-                                  missing(QStringLiteral("HELP.hlp")), missing(QStringLiteral("LOGO HELP.hlp"))};
+                                  missing(QStringLiteral("HELP.hlp")),
+                                  missing(QStringLiteral("LOGO HELP.hlp"))};
 
 // The folder's entries, folders marked with a slash.
 QStringList listing(const WindowFixture &f)
@@ -106,8 +107,9 @@ void TestReload::firstStart()
     WindowFixture f;
     QStringList folders;
     if (foldersUnderNames) {
-        folders = {QStringLiteral("HELP.hlp/"), QStringLiteral("LINKS.mvk/"), QStringLiteral("LOGO HELP.hlp/"),
-                   QStringLiteral("NOTE.mvk/"), QStringLiteral("ORG.mvk/"), QStringLiteral("configR.ini/")};
+        folders = {QStringLiteral("HELP.hlp/"),      QStringLiteral("LINKS.mvk/"),
+                   QStringLiteral("LOGO HELP.hlp/"), QStringLiteral("NOTE.mvk/"),
+                   QStringLiteral("ORG.mvk/"),       QStringLiteral("configR.ini/")};
         for (const QString &folder : folders)
             makeDir(f, folder.chopped(1));
     }
@@ -146,8 +148,8 @@ void TestReload::firstStart()
 
 void TestReload::startupNote_data()
 {
-    QTest::addColumn<QByteArray>("startNote");  // NOTE.mvk, null: missing
-    QTest::addColumn<QByteArray>("slotOne");    // note1.mvk, null: missing
+    QTest::addColumn<QByteArray>("startNote"); // NOTE.mvk, null: missing
+    QTest::addColumn<QByteArray>("slotOne");   // note1.mvk, null: missing
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QStringList>("logged");
 
@@ -192,8 +194,9 @@ void TestReload::emptyStartupNoteName()
     pressF5(f);
 
     const QStringList added = errorLines(f).mid(before.size());
-    QCOMPARE(added, (QStringList{QStringLiteral("Не существует файла: \"\""), missing(QStringLiteral("LINKS.mvk")),
-                                 missing(QStringLiteral("HELP.hlp")), missing(QStringLiteral("LOGO HELP.hlp"))}));
+    QCOMPARE(added,
+             (QStringList{QStringLiteral("Не существует файла: \"\""), missing(QStringLiteral("LINKS.mvk")),
+                          missing(QStringLiteral("HELP.hlp")), missing(QStringLiteral("LOGO HELP.hlp"))}));
     // The lines raised the notice on the way; the reload ends with the normal text.
     QCOMPARE(f.child<QLabel>("chL")->text(), app::kStatusNormal);
     QVERIFY(f.desktop.errors.isEmpty());
@@ -205,7 +208,8 @@ void TestReload::reloadRestoresBothScrollBars_data()
     QTest::addColumn<platform::ScrollBars>("chosen");
     QTest::newRow("Без бегунков") << QStringLiteral("RadioButton1") << platform::ScrollBars::None;
     QTest::newRow("Только вертикальный") << QStringLiteral("RadioButton2") << platform::ScrollBars::Vertical;
-    QTest::newRow("Только горизонтальный") << QStringLiteral("RadioButton3") << platform::ScrollBars::Horizontal;
+    QTest::newRow("Только горизонтальный")
+        << QStringLiteral("RadioButton3") << platform::ScrollBars::Horizontal;
 }
 
 void TestReload::reloadRestoresBothScrollBars()
@@ -302,7 +306,8 @@ void TestReload::stampLine_data()
     QTest::addColumn<QByteArray>("startNote"); // null: missing
     QTest::addColumn<QString>("notepadBefore");
     QTest::newRow("after the start-up note") << cp1251(QStringLiteral("Начало")) << QStringLiteral("Начало");
-    QTest::newRow("start-up note ending in a break") << cp1251(QStringLiteral("Начало\r\n")) << QStringLiteral("Начало\n");
+    QTest::newRow("start-up note ending in a break")
+        << cp1251(QStringLiteral("Начало\r\n")) << QStringLiteral("Начало\n");
     QTest::newRow("no start-up note") << QByteArray() << QString();
 }
 
@@ -319,8 +324,8 @@ void TestReload::stampLine()
     QFile::remove(f.path(slotFile(1)));
 
     pressF5(f);
-    const QString stamp = QString(14, QLatin1Char(' ')) + QStringLiteral("{Дата: 01.07.2003")
-                          + QString(6, QLatin1Char(' ')) + QStringLiteral("Время: 01:00:00}");
+    const QString stamp = QString(14, QLatin1Char(' ')) + QStringLiteral("{Дата: 01.07.2003") +
+                          QString(6, QLatin1Char(' ')) + QStringLiteral("Время: 01:00:00}");
     const QString expected = withLine(notepadBefore, stamp);
     QCOMPARE(memo(f, "note")->text(), expected);
     QCOMPARE(f.read(slotFile(1)), fileBytes(expected));
@@ -349,7 +354,8 @@ void TestReload::unreadableFileAtStartup()
     f.show();
 
     const QString shownName = name == slotFile(1) ? f.path(name) : name;
-    QCOMPARE(f.desktop.errors, QStringList{QStringLiteral("Cannot open file ") + shownName + QLatin1Char('.')});
+    QCOMPARE(f.desktop.errors,
+             QStringList{QStringLiteral("Cannot open file ") + shownName + QLatin1Char('.')});
     // The finished steps stay done, the rest is skipped.
     QCOMPARE(errorLines(f), QStringList{kHeader} + kFourMissing.mid(0, loggedBefore));
     QVERIFY(f.child<QRadioButton>("RadioButton4")->isChecked());
@@ -358,8 +364,9 @@ void TestReload::unreadableFileAtStartup()
     // The window opens on the layout's pages.
     QCOMPARE(currentPage(f, "all_PageControl"), QStringLiteral("TabSheet_OPTION"));
     QCOMPARE(currentPage(f, "PageControl1"), QStringLiteral("tin"));
-    QCOMPARE(f.child<QTabWidget>("PageControl1")->tabText(f.child<QTabWidget>("PageControl1")->currentIndex()),
-             QStringLiteral("Install"));
+    QCOMPARE(
+        f.child<QTabWidget>("PageControl1")->tabText(f.child<QTabWidget>("PageControl1")->currentIndex()),
+        QStringLiteral("Install"));
     QCOMPARE(f.read(name), QByteArray("locked\r\n"));
 }
 

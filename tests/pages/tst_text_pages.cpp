@@ -8,11 +8,11 @@
 #include "pages/help_banner.h"
 
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QScrollBar>
+#include <QStringDecoder>
 #include <QTextBlock>
 #include <QWheelEvent>
-#include <QLineEdit>
-#include <QStringDecoder>
 
 using namespace pagetest;
 
@@ -28,7 +28,8 @@ QByteArray readData(const QString &name)
 
 QStringList listing(const WindowFixture &f)
 {
-    QStringList entries = QDir(f.dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QStringList entries =
+        QDir(f.dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     entries.sort();
     return entries;
 }
@@ -42,7 +43,8 @@ void addPageColumns()
     QTest::addColumn<QString>("pageCommand");
 
     QTest::newRow("links") << QStringLiteral("links") << QStringLiteral("LINKS.mvk")
-                           << QStringLiteral("Ошибка в записи файла links") << false << QStringLiteral("Action1_2");
+                           << QStringLiteral("Ошибка в записи файла links") << false
+                           << QStringLiteral("Action1_2");
     // The message spells the extension in capitals; the file written is "LOGO HELP.hlp".
     QTest::newRow("banner") << QStringLiteral("memo_help") << QStringLiteral("LOGO HELP.hlp")
                             << QStringLiteral("Ошибка в записи файла \"LOGO HELP.HLP\"") << true
@@ -252,7 +254,8 @@ void TestTextPages::helpPageLook()
     QVERIFY(!first.isEmpty());
     const int left = help->cursorRect(QTextCursor(help->document())).left();
     const int expectedLeft = (help->viewport()->width() - help->fontMetrics().horizontalAdvance(first)) / 2;
-    QVERIFY2(qAbs(left - expectedLeft) <= 8, qPrintable(QStringLiteral("%1 vs %2").arg(left).arg(expectedLeft)));
+    QVERIFY2(qAbs(left - expectedLeft) <= 8,
+             qPrintable(QStringLiteral("%1 vs %2").arg(left).arg(expectedLeft)));
     QVERIFY(banner->cursorRect(QTextCursor(banner->document())).left() < 10);
     for (platform::Memo *m : {help, banner}) {
         QCOMPARE(m->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
