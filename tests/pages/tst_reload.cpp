@@ -77,6 +77,7 @@ private slots:
     void configBackupEnablesRestore();
     void missingHelpWhileVisible_data();
     void missingHelpWhileVisible();
+    void helpFolderWhileVisible();
     void stampLine_data();
     void stampLine();
     void unreadableFileAtStartup_data();
@@ -161,6 +162,9 @@ void TestReload::startupNote_data()
         << start << QByteArray() << QStringLiteral("Начало дня\nвторая строка\n") << rest;
     QTest::newRow("start-up note and slot file") << start << slot << QStringLiteral("Запись один") << rest;
     QTest::newRow("slot file only") << QByteArray() << slot << QStringLiteral("Запись один") << kFourMissing;
+    // Slot 1's new file gets the start-up note with CR LF breaks.
+    QTest::newRow("start-up note with lone breaks")
+        << QByteArray("one\ntwo\rthree") << QByteArray() << QStringLiteral("one\ntwo\nthree") << rest;
 }
 
 void TestReload::startupNote()
@@ -299,6 +303,24 @@ void TestReload::missingHelpWhileVisible()
     QCOMPARE(memo(f, "HELP")->text(), expected);
     QCOMPARE(f.read(QStringLiteral("HELP.hlp")), written);
     QCOMPARE(f.child<QLabel>("chL")->text(), app::kStatusNormal);
+}
+
+void TestReload::helpFolderWhileVisible()
+{
+    // The missing line that goes into the help page is a change whose save fails too.
+    WindowFixture f;
+    f.show();
+    makeDir(f, QStringLiteral("HELP.hlp"));
+    const QStringList before = errorLines(f);
+    pressF5(f);
+    const QStringList added = errorLines(f).mid(before.size());
+    const qsizetype at = added.indexOf(missing(QStringLiteral("HELP.hlp")));
+    QVERIFY(at >= 0);
+    QCOMPARE(added.mid(at, 3), (QStringList{missing(QStringLiteral("HELP.hlp")),
+                                            QStringLiteral("Ошибка в записи файла \"HELP\""),
+                                            missing(QStringLiteral("LOGO HELP.hlp"))}));
+    QCOMPARE(f.child<QLabel>("chL")->text(), app::kStatusNormal);
+    QVERIFY(QFileInfo(f.path(QStringLiteral("HELP.hlp"))).isDir());
 }
 
 void TestReload::stampLine_data()
