@@ -57,11 +57,25 @@ public:
     void runProgram(const QString &) override {}
 };
 
-double msOf(const std::function<void()> &step)
+double threadCpuMs()
 {
+    timespec t;
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// Wall time of a step; with `cpu`, the thread's CPU time is recorded there as well.
+// The two differ by the waits (fdatasync) and, on a busy machine, by the time the
+// thread was kept off the processor.
+double msOf(const std::function<void()> &step, std::vector<double> *cpu = nullptr)
+{
+    const double cpuStart = cpu ? threadCpuMs() : 0;
     const auto start = Clock::now();
     step();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    const double wall = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    if (cpu)
+        cpu->push_back(threadCpuMs() - cpuStart);
+    return wall;
 }
 
 double median(std::vector<double> values)
@@ -267,6 +281,7 @@ struct Row {
     QString size;
     int runs = 0;
     double floor = 0, change = 0, keystroke = 0;
+    double floorCpu = 0, changeCpu = 0, keystrokeCpu = 0;
     double rawText = 0, memoText = 0, encode = 0, write = 0, editOnly = 0, paint = 0;
     double tableEncode = 0, tableWhole = 0, copyKeystroke = 0;
     int copyResets = 0;
@@ -313,6 +328,7 @@ Row measure(Tmainf &window, platform::Memo *note, QWidget *slotBar, const QStrin
 
     std::vector<double> floor, change, keystroke, rawText, memoText, encode, write, editOnly, paint;
     std::vector<double> tableEncode, tableWhole, copyKeystroke;
+    std::vector<double> floorCpu, changeCpu, keystrokeCpu;
     EncodedCopy copy(note->document());
     const auto save = [&](const QByteArray &content) {
         QString error;
@@ -333,7 +349,7 @@ Row measure(Tmainf &window, platform::Memo *note, QWidget *slotBar, const QStrin
                 floor.push_back(msOf([&] {
                     if (!atomicSave(floorFile, bytes))
                         qFatal("floor save failed");
-                }));
+                }, &floorCpu));
             },
             [&] {
                 {
@@ -347,10 +363,10 @@ Row measure(Tmainf &window, platform::Memo *note, QWidget *slotBar, const QStrin
                         edit.removeSelectedText();
                     }
                 }
-                change.push_back(msOf([&] { window.noteChange(); }));
+                change.push_back(msOf([&] { window.noteChange(); }, &changeCpu));
             },
             [&] {
-                keystroke.push_back(msOf(typeKey));
+                keystroke.push_back(msOf(typeKey, &keystrokeCpu));
                 paint.push_back(msOf([] { QCoreApplication::processEvents(); }));
             },
             [&] {
@@ -416,6 +432,9 @@ Row measure(Tmainf &window, platform::Memo *note, QWidget *slotBar, const QStrin
     row.write = median(write);
     row.editOnly = median(editOnly);
     row.paint = median(paint);
+    row.floorCpu = median(floorCpu);
+    row.changeCpu = median(changeCpu);
+    row.keystrokeCpu = median(keystrokeCpu);
     row.tableEncode = median(tableEncode);
     row.tableWhole = median(tableWhole);
     row.copyKeystroke = median(copyKeystroke);
@@ -495,12 +514,14 @@ int main(int argc, char *argv[])
         std::fflush(stdout);
         rows.push_back(row);
     }
-    std::printf("\nWhere the time goes (medians in ms): (a) = text + encode + write\n");
-    std::printf("%-7s %10s %10s %8s %8s %10s %8s\n", "size", "toRawText", "memo text", "encode", "write",
-                "edit only", "repaint");
+    std::printf("\nWhere the time goes (medians in ms): (a) = memo text + encode + write; memo text =\n"
+                "toRawText + separators to '\\n'; CPU = the thread's processor time of floor, (a), (b)\n");
+    std::printf("%-7s %9s %9s %8s %7s %9s %7s %9s %7s %7s\n", "size", "toRawText", "memo text", "encode", "write",
+                "edit only", "repaint", "floor CPU", "(a)CPU", "(b)CPU");
     for (const Row &row : rows)
-        std::printf("%-7s %10.3f %10.3f %8.3f %8.3f %10.3f %8.3f\n", qPrintable(row.size), row.rawText,
-                    row.memoText, row.encode, row.write, row.editOnly, row.paint);
+        std::printf("%-7s %9.3f %9.3f %8.3f %7.3f %9.3f %7.3f %9.3f %7.3f %7.3f\n", qPrintable(row.size),
+                    row.rawText, row.memoText, row.encode, row.write, row.editOnly, row.paint, row.floorCpu,
+                    row.changeCpu, row.keystrokeCpu);
     std::printf("\nModels (medians in ms): (c) toRawText + table encoder + write; (d) keystroke with an\n"
                 "encoded copy kept up to date from contentsChange + write of the copy\n");
     std::printf("%-7s %12s %8s %7s %8s %7s\n", "size", "table encode", "(c)", "(c)/fl", "(d)", "(d)/fl");
