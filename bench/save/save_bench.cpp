@@ -284,7 +284,6 @@ struct Row {
     double floorCpu = 0, changeCpu = 0, keystrokeCpu = 0;
     double rawText = 0, memoText = 0, encode = 0, write = 0, editOnly = 0, paint = 0;
     double tableEncode = 0, tableWhole = 0, copyKeystroke = 0;
-    int copyResets = 0;
 };
 
 struct Options {
@@ -415,10 +414,9 @@ Row measure(Tmainf &window, platform::Memo *note, QWidget *slotBar, const QStrin
     QTest::keyClick(note, Qt::Key_Backspace);
     if (copy.bytes() != platform::lineFileBytes(note->text()) || copy.resets() != resetsBefore)
         qFatal("the encoded copy went wrong");
-    row.copyResets = copy.resets() - resetsBefore;
     copy.stop();
-    // The file must hold what the screen shows, or the figures measured the wrong thing.
-    window.noteChange();
+    // A keystroke must leave in the file what the screen shows, or (b) measured the wrong thing.
+    typeKey();
     QFile check(slotFile);
     if (!check.open(QIODevice::ReadOnly) || check.readAll() != platform::lineFileBytes(note->text()))
         qFatal("%s does not hold the note's text", qPrintable(slotFile));
