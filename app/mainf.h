@@ -162,6 +162,9 @@ private:
     QPointer<QWidget> m_floatingCalc;
     QPoint m_dragStart;
     bool m_dragging = false;
+    // The panel itself took the left press (a key's press can reach it only as moves and a
+    // release that the key passed on).
+    bool m_panelPressed = false;
     bool m_visibleFlag = false;
     bool m_activated = false;
 };

@@ -16,6 +16,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <functional>
+#include <utility>
+
 namespace {
 
 struct KeyRow {
@@ -54,7 +57,8 @@ const KeyRow kKeys[] = {
 };
 
 // The small window the calculator floats in once dragged out; closing it docks the
-// calculator back into its page.
+// calculator back into its page. It closes with the main window too, so the panel is
+// back in its page before the main window goes away.
 class FloatingCalc : public QWidget {
 public:
     FloatingCalc(QWidget *owner, std::function<void()> onClose)
@@ -64,29 +68,48 @@ public:
         setAttribute(Qt::WA_DeleteOnClose);
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
+        owner->installEventFilter(this);
     }
 
 protected:
     void closeEvent(QCloseEvent *event) override
     {
-        if (m_onClose)
-            m_onClose();
+        // Once only: the window is deleted later, and a second close must not dock twice.
+        if (auto onClose = std::exchange(m_onClose, nullptr))
+            onClose();
         event->accept();
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == parent() && event->type() == QEvent::Close)
+            close();
+        return false;
     }
 
 private:
     std::function<void()> m_onClose;
 };
 
+// A press or click belongs to the panel only on its own surface: the keys, the display, the
+// memory label and the frames keep theirs, even when they pass the event on to the panel.
+bool onPanelSurface(const QWidget *panel, const QPoint &pos)
+{
+    return panel->rect().contains(pos) && !panel->childAt(pos);
+}
+
+// Everything the panel shows, with the panel's top margin on the right and below.
+QSize keypadSize(const QWidget *panel)
+{
+    const QRect content = panel->childrenRect();
+    return {content.right() + 1 + content.top(), content.bottom() + 1 + content.top()};
+}
+
 } // namespace
 
 void Tmainf::setupCalc()
 {
     QWidget *panel = ui->kalk_panel;
-    for (QFrame *frame : {ui->Bevel4, ui->Bevel5, ui->Bevel6}) {
-        // Frames take no clicks: a click on one is a click on the panel beneath.
-        frame->setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
     QFont displayFont(QStringLiteral("Verdana"));
     displayFont.setPixelSize(16);
     displayFont.setBold(true);
@@ -210,57 +233,84 @@ void Tmainf::kalk_panelClick()
     setTag(ui->kalk_panel, 1);
 }
 
+// Sees every event of the panel before the panel's click (the release) is looked for.
+// Returns true for a release that must not count as the panel's click. A press that a key
+// took never reaches the panel, but the moves and the release off the key do.
 bool Tmainf::calcPanelDrag(QEvent *event)
 {
-    if (tagOf(ui->kalk_panel) != 1)
-        return false;
-    auto *mouse = static_cast<QMouseEvent *>(event);
+    QWidget *panel = ui->kalk_panel;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() == Qt::LeftButton) {
             m_dragStart = mouse->globalPosition().toPoint();
+            m_panelPressed = onPanelSurface(panel, mouse->position().toPoint());
             m_dragging = false;
         }
         return false;
-    case QEvent::MouseMove:
-        if ((mouse->buttons() & Qt::LeftButton) && !m_dragging
+    }
+    case QEvent::MouseMove: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (tagOf(panel) == 1 && m_panelPressed && !m_dragging && (mouse->buttons() & Qt::LeftButton)
             && (mouse->globalPosition().toPoint() - m_dragStart).manhattanLength()
                    >= QApplication::startDragDistance()) {
             m_dragging = true;
-            ui->kalk_panel->setCursor(Qt::ClosedHandCursor);
+            panel->setCursor(Qt::ClosedHandCursor);
         }
         return false;
-    case QEvent::MouseButtonRelease:
-        if (m_dragging && mouse->button() == Qt::LeftButton) {
+    }
+    case QEvent::MouseButtonRelease: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        const bool pressed = std::exchange(m_panelPressed, false);
+        if (m_dragging) {
             m_dragging = false;
-            ui->kalk_panel->unsetCursor();
+            panel->unsetCursor();
             dropCalcPanel(mouse->globalPosition().toPoint());
+            return true;
         }
-        return false;
+        return !pressed;
+    }
     default:
         return false;
     }
 }
 
+// Dropped outside the main window the panel floats, keeping the point the mouse holds
+// under the mouse; a floating panel dropped over the main window goes back to its page.
 void Tmainf::dropCalcPanel(const QPoint &globalPos)
 {
+    QWidget *panel = ui->kalk_panel;
     const bool insideWindow = frameGeometry().contains(globalPos);
-    if (!m_floatingCalc && !insideWindow) {
+    if (!m_floatingCalc) {
+        if (insideWindow)
+            return;
+        const QPoint held = panel->mapFromGlobal(m_dragStart);
+        const QSize size = panel->size();
         auto *window = new FloatingCalc(this, [this] { dockCalcPanel(); });
-        window->layout()->addWidget(ui->kalk_panel);
-        window->resize(ui->TabSheet_KALK->size());
-        window->move(globalPos);
-        window->show();
+        window->layout()->addWidget(panel);
+        window->setMinimumSize(keypadSize(panel));
+        window->resize(size.expandedTo(window->minimumSize()));
+        window->move(globalPos - held);
         m_floatingCalc = window;
-    } else if (m_floatingCalc && insideWindow) {
+        panel->show();
+        window->show();
+        // The frame is known once the window is shown: put the held point under the mouse.
+        window->move(window->pos() + (globalPos - panel->mapToGlobal(held)));
+    } else if (insideWindow) {
         m_floatingCalc->close();
-    } else if (m_floatingCalc) {
-        m_floatingCalc->move(globalPos);
+    } else {
+        m_floatingCalc->move(m_floatingCalc->pos() + (globalPos - m_dragStart));
     }
 }
 
 void Tmainf::dockCalcPanel()
 {
+    // The closed window is deleted later: forget it now, so that the next drag out makes a
+    // new one instead of moving the closed one.
+    m_floatingCalc = nullptr;
     ui->TabSheet_KALK->layout()->addWidget(ui->kalk_panel);
     ui->kalk_panel->show();
 }
