@@ -21,10 +21,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -48,6 +50,7 @@ struct Sample {
     double mapMs = 0;
     long hwmAtMapKiB = 0;
     long hwmSettledKiB = 0;
+    long faultsAtMap = 0;
 };
 
 pid_t g_server = -1;
@@ -124,6 +127,42 @@ long peakRssKiB(pid_t pid)
             return std::strtol(line.c_str() + 6, nullptr, 10);
     }
     return -1;
+}
+
+// Minor page faults of a live process so far (field 10 of /proc/<pid>/stat), or -1.
+long minorFaults(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // The command name may hold blanks; the fields after it are plain numbers.
+    const size_t paren = line.rfind(')');
+    if (paren == std::string::npos)
+        return -1;
+    std::istringstream fields(line.substr(paren + 2));
+    std::string field;
+    for (int i = 3; i <= 10 && fields >> field; ++i) {
+        if (i == 10)
+            return std::strtol(field.c_str(), nullptr, 10);
+    }
+    return -1;
+}
+
+// What one first touch of an anonymous page costs on this machine, in microseconds. On
+// bare hardware it is a fraction of a microsecond; in some virtual machines it is tens,
+// and then the memory a program touches before its window maps weighs on the time.
+double microsecondsPerFault()
+{
+    constexpr size_t size = 32u << 20;
+    void *memory = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED)
+        return 0;
+    const auto start = Clock::now();
+    for (size_t offset = 0; offset < size; offset += 4096)
+        static_cast<volatile char *>(memory)[offset] = 1;
+    const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+    ::munmap(memory, size);
+    return us / double(size / 4096);
 }
 
 // A window may vanish between its MapNotify and our property request; that is no fault.
@@ -221,6 +260,7 @@ Sample runOnce(Display *display, const std::string &displayName, const std::stri
         ::poll(&p, 1, 20);
     }
     sample.hwmAtMapKiB = peakRssKiB(pid);
+    sample.faultsAtMap = minorFaults(pid);
     ::usleep(useconds_t(options.settleMs) * 1000);
     sample.hwmSettledKiB = peakRssKiB(pid);
     ::kill(pid, SIGKILL);
@@ -238,19 +278,20 @@ double median(std::vector<double> values)
 }
 
 struct Summary {
-    double mapMs, minMs, maxMs, hwmAtMapMiB, hwmSettledMiB;
+    double mapMs, minMs, maxMs, hwmAtMapMiB, hwmSettledMiB, faults;
 };
 
 Summary summarize(const std::vector<Sample> &samples)
 {
-    std::vector<double> map, atMap, settled;
+    std::vector<double> map, atMap, settled, faults;
     for (const Sample &s : samples) {
         map.push_back(s.mapMs);
         atMap.push_back(s.hwmAtMapKiB / 1024.0);
         settled.push_back(s.hwmSettledKiB / 1024.0);
+        faults.push_back(double(s.faultsAtMap));
     }
     return {median(map), *std::min_element(map.begin(), map.end()), *std::max_element(map.begin(), map.end()),
-            median(atMap), median(settled)};
+            median(atMap), median(settled), median(faults)};
 }
 
 void usage()
@@ -342,17 +383,26 @@ int main(int argc, char **argv)
     const Summary &floor = summaries[1];
     std::printf("Start-up under Xvfb %s, %d runs each, taking turns; medians (time min..max)\n", displayName.c_str(),
                 options.runs);
-    std::printf("%-20s %9s %15s %10s %12s %7s %7s %7s\n", "", "map (ms)", "range (ms)", "VmHWM@map", "VmHWM+settle",
-                "time/fl", "mem/fl", "mem+/fl");
+    std::printf("%-20s %9s %15s %10s %12s %7s %7s %7s %8s\n", "", "map (ms)", "range (ms)", "VmHWM@map",
+                "VmHWM+settle", "time/fl", "mem/fl", "mem+/fl", "faults");
     for (size_t k = 0; k < count; ++k) {
         const Summary &s = summaries[k];
         char range[32];
         std::snprintf(range, sizeof range, "%.1f..%.1f", s.minMs, s.maxMs);
-        std::printf("%-20s %9.1f %15s %6.1f MiB %8.1f MiB %7.2f %7.2f %7.2f\n",
+        std::printf("%-20s %9.1f %15s %6.1f MiB %8.1f MiB %7.2f %7.2f %7.2f %8.0f\n",
                     std::filesystem::path(programs[k]).filename().c_str(), s.mapMs, range, s.hwmAtMapMiB,
                     s.hwmSettledMiB, s.mapMs / floor.mapMs, s.hwmAtMapMiB / floor.hwmAtMapMiB,
-                    s.hwmSettledMiB / floor.hwmSettledMiB);
+                    s.hwmSettledMiB / floor.hwmSettledMiB, s.faults);
     }
+    std::vector<double> faultCosts;
+    for (int i = 0; i < 5; ++i)
+        faultCosts.push_back(microsecondsPerFault());
+    const double faultUs = median(faultCosts);
+    const double extraFaultsMs = (summaries[0].faults - floor.faults) * faultUs / 1000;
+    std::printf("(faults: minor page faults up to the map. One costs %.1f us here, so the %.0f more of %s\n"
+                " account for about %.0f ms of its %.0f ms lead over the floor)\n",
+                faultUs, summaries[0].faults - floor.faults, std::filesystem::path(programs[0]).filename().c_str(),
+                extraFaultsMs, summaries[0].mapMs - floor.mapMs);
     const double timeRatio = summaries[0].mapMs / floor.mapMs;
     std::printf("(VmHWM+settle: peak RSS %d ms after the map, the first paint included)\n", options.settleMs);
     std::printf("time ratio %s/%s %.2f, target 1.30: %s\n", std::filesystem::path(programs[0]).filename().c_str(),
