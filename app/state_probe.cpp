@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QSaveFile>
 #include <QSocketNotifier>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -121,6 +122,19 @@ QJsonObject snapshot(Tmainf *window)
                              "kalk", "kalk_panel", "errors"}) {
         if (QWidget *widget = child(name))
             rects[QLatin1String(name)] = globalRect(widget);
+    }
+    // Tabs by the objectName of their page: "tab:TabSheet_BUFER".
+    for (const char *name : {"all_PageControl", "PageControl_note", "PageControl1"}) {
+        auto *tabs = qobject_cast<QTabWidget *>(child(name));
+        if (!tabs)
+            continue;
+        QTabBar *bar = tabs->tabBar();
+        for (int i = 0; i < tabs->count(); ++i) {
+            const QRect rect = bar->tabRect(i);
+            const QPoint topLeft = bar->mapToGlobal(rect.topLeft());
+            rects[QStringLiteral("tab:") + tabs->widget(i)->objectName()] =
+                QJsonArray{topLeft.x(), topLeft.y(), rect.width(), rect.height(), bar->isVisible()};
+        }
     }
     if (QWidget *panel = child("kalk_panel")) {
         for (QToolButton *key : panel->findChildren<QToolButton *>())

@@ -22,7 +22,7 @@ SKIP = 77
 # X key codes (evdev + 8) of the physical keys the tests press.
 KEY = {
     'alt': 64, 'shift': 50, 'ctrl': 37, 'return': 36, 'space': 65, 'end': 115, 'backspace': 22,
-    'q': 24, 'w': 25, 'e': 26, 'r': 27, 't': 28, 'a': 38, 'z': 52, 'x': 53, 'c': 54,
+    'q': 24, 'w': 25, 'e': 26, 'r': 27, 't': 28, 'a': 38, 'z': 52, 'x': 53, 'c': 54, 'v': 55,
     '1': 10, '2': 11, '3': 12, '4': 13, '5': 14,
 }
 
@@ -52,14 +52,15 @@ def _die_with_parent():
 
 
 def missing_tools():
-    return [tool for tool in ('Xvfb', 'xdotool', 'setxkbmap') if shutil.which(tool) is None]
+    return [tool for tool in ('Xvfb', 'xdotool', 'setxkbmap', 'xclip') if shutil.which(tool) is None]
 
 
 class Session:
     def __init__(self, mirvak, artifacts, name):
         self.name = name
         self.artifacts = os.path.join(artifacts, name)
-        self.root = tempfile.mkdtemp(prefix='mirvak-e2e-')
+        # The real path: the program reports its folder and current directory resolved.
+        self.root = os.path.realpath(tempfile.mkdtemp(prefix='mirvak-e2e-'))
         self.prog = os.path.join(self.root, 'prog')
         self.bin = os.path.join(self.root, 'bin')
         self.home = os.path.join(self.root, 'home')
@@ -254,6 +255,14 @@ class Session:
         return record
 
     # ---- results ------------------------------------------------------------------
+
+    def set_clipboard(self, text):
+        # xclip stays in the background as the selection owner until the server ends.
+        subprocess.run(['xclip', '-selection', 'clipboard', '-i'], input=text.encode('utf-8'), env=self.x_env(),
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=10, check=True)
+
+    def clipboard(self):
+        return self.run('xclip', '-selection', 'clipboard', '-o')
 
     def listing(self):
         return sorted(os.listdir(self.prog))

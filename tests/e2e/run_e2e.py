@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 """End-to-end scenarios of mirvak under Xvfb.
 
-usage: run_e2e.py --mirvak PATH [--artifacts DIR] SCENARIO...
+usage: run_e2e.py --mirvak PATH [--artifacts DIR] [SCENARIO...]   (no scenario: all of them)
 Exit status 0 when every scenario passed, 1 on a failure, 77 when a needed tool is missing.
+On a failure the last probe state, a screenshot and the program folder go to
+ARTIFACTS/<scenario>/. The kill test prints its random seed; MIRVAK_E2E_SEED replays it.
 """
 
 import argparse
 import os
 import random
+import re
 import signal
 import subprocess
 import sys
@@ -277,6 +280,39 @@ def scenario_shell_open(s):
     check(read_bytes(opened) is None, 'a click without Shift made a shell request')
 
 
+def scenario_clipboard(s):
+    """The clipboard page shows the clipboard when its tab is chosen; pasted text is kept within cp1251."""
+    s.start_x()
+    s.start_app()
+    s.wait_state(lambda st: st['focus'] == 'note', 'notepad focused')
+    s.set_clipboard('Из буфера: ok\nвторая строка')
+    # A command selects the page without filling it; a click on the tab fills it.
+    s.alt('x')
+    state = s.wait_state(lambda st: on_page(st, 'TabSheet_NOTE', 'TabSheet_BUFER'), 'Alt+X')
+    check(state['texts']['bufer'] != 'Из буфера: ok\nвторая строка', 'Alt+X filled the clipboard page')
+    s.alt('q')
+    state = s.wait_state(lambda st: on_page(st, 'TabSheet_NOTE', 'TabSheet__NOTE'), 'Alt+Q')
+    s.click('tab:TabSheet_BUFER', state=state)
+    s.wait_state(lambda st: st['texts']['bufer'] == 'Из буфера: ok\nвторая строка' and st['focus'] == 'bufer',
+                 'clipboard page filled')
+
+    # Pasting text that code page 1251 cannot hold: the notepad shows what its file holds.
+    s.alt('q')
+    s.wait_state(lambda st: st['focus'] == 'note', 'notepad focused')
+    s.set_clipboard('Паста ✓ €\u0301!')
+    s.chord('ctrl', 'v')
+    text = 'Паста ? €?!'
+    s.wait_text('note', text)
+    s.wait_file(os.path.join(s.prog, 'note1.mvk'), lambda data: data == line_file_bytes(text), 'the pasted text')
+    # Copying out of the notepad.
+    s.chord('ctrl', 'a')
+    s.chord('ctrl', 'c')
+    deadline = time.monotonic() + 10
+    while s.clipboard() != text:
+        check(time.monotonic() < deadline, 'clipboard after Ctrl+C holds %r' % s.clipboard())
+        time.sleep(0.05)
+
+
 # ---- kill test ----------------------------------------------------------------------
 
 # Physical keys typed under the ru layout and what they give; Return is a line break.
@@ -296,6 +332,38 @@ def is_saved_prefix(data, full):
     return '\r' not in text and full.startswith(text) and line_file_bytes(text) == data
 
 
+TEMPORARY = re.compile(r'^\.note[1-5]\.mvk\.saving(-[0-9a-f]+)?$')
+
+
+def check_leftovers(folder, earlier, round_, slot1_saved):
+    """Temporaries beside the slots after a kill; returns them with their identities.
+
+    A kill between linking a finished temporary in and renaming it over the slot file leaves
+    that temporary behind, and no rename-based save can close that gap. What must not
+    happen is that such files pile up: at most one per slot, and the one of slot 1 is gone
+    once the program has saved slot 1 again.
+    """
+    stray = {}
+    for name in os.listdir(folder):
+        if name not in SLOT_FILES + ['mirvak']:
+            st = os.stat(os.path.join(folder, name))
+            stray[name] = (st.st_ino, st.st_ctime_ns)
+    check(all(TEMPORARY.match(name) for name in stray), 'round %d: stray files beside the slots: %r'
+          % (round_, sorted(stray)))
+    for slot in SLOT_FILES:
+        mine = sorted(name for name in stray if name.startswith('.' + slot))
+        check(len(mine) <= 1, 'round %d: temporaries pile up beside %s: %r' % (round_, slot, mine))
+    if slot1_saved:
+        stale = sorted(name for name, identity in earlier.items()
+                       if name.startswith('.note1.mvk') and stray.get(name) == identity)
+        check(not stale, 'round %d: %s, left by an earlier kill, is still there after slot 1 was saved again'
+              % (round_, stale))
+    for name in sorted(stray):
+        if earlier.get(name) != stray[name]:
+            print('round %d: the kill left the temporary %s' % (round_, name))
+    return stray
+
+
 def scenario_kill_restart(s, rounds=30, seed=None):
     """SIGKILL at random moments while typing: every slot file holds a whole text that was typed."""
     seed = seed if seed is not None else int(os.environ.get('MIRVAK_E2E_SEED', time.time()))
@@ -307,6 +375,8 @@ def scenario_kill_restart(s, rounds=30, seed=None):
     s.set_layout('ru')
     note1 = os.path.join(s.prog, 'note1.mvk')
     saved = 0  # characters of `full` in note1.mvk
+    last_note1 = b''
+    leftovers = {}
     copies = 0
     for round_ in range(rounds):
         s.start_app()
@@ -325,9 +395,9 @@ def scenario_kill_restart(s, rounds=30, seed=None):
         s.kill_app(signal.SIGKILL)
         typing.wait(timeout=30)
 
-        listing = s.listing()
-        stray = [name for name in listing if name not in SLOT_FILES + ['mirvak']]
-        check(not stray, 'round %d: stray files beside the slots: %r' % (round_, stray))
+        note1_bytes = read_bytes(note1)
+        leftovers = check_leftovers(s.prog, leftovers, round_, note1_bytes != last_note1)
+        last_note1 = note1_bytes
         for name in SLOT_FILES:
             data = read_bytes(os.path.join(s.prog, name))
             if not is_saved_prefix(data, full):
@@ -351,6 +421,7 @@ SCENARIOS = {
     'links': scenario_links,
     'calculator': scenario_calculator,
     'shell_open': scenario_shell_open,
+    'clipboard': scenario_clipboard,
     'kill_restart': scenario_kill_restart,
 }
 
@@ -363,7 +434,7 @@ def main():
     args = parser.parse_args()
     missing = missing_tools()
     if missing:
-        print('skipped: missing %s (Debian: xvfb xdotool x11-xkb-utils)' % ', '.join(missing))
+        print('skipped: missing %s (Debian: xvfb xdotool x11-xkb-utils xclip)' % ', '.join(missing))
         return SKIP
     # ctest ends a test that runs too long with SIGTERM: clean up as on any failure.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit('terminated'))
