@@ -6,6 +6,7 @@
 
 #include "platform/desktop.h"
 #include "platform/error.h"
+#include "platform/key_tables.h"
 #include "platform/line_file.h"
 
 #include <QAction>
@@ -94,8 +95,8 @@ private slots:
     void hiddenUntilShown();
     void commandKeys_data();
     void commandKeys();
-    void commandKeysUnderRussianLayout_data();
-    void commandKeysUnderRussianLayout();
+    void commandKeysByPhysicalKey_data();
+    void commandKeysByPhysicalKey();
     void clipboardCommandSkipsTheEntryStep();
     void optionsKeepTheirInnerPage();
     void reloadKeyFromAnyPage_data();
@@ -191,28 +192,51 @@ void TestCommands::commandKeys()
     QVERIFY(f.desktop.errors.isEmpty());
 }
 
-void TestCommands::commandKeysUnderRussianLayout_data()
+void TestCommands::commandKeysByPhysicalKey_data()
 {
     QTest::addColumn<quint32>("scanCode");
-    QTest::addColumn<QString>("russian");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("letter"); // what the desktop's layout made of the key
+    QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("top");
     QTest::addColumn<QString>("inner");
 
-    QTest::newRow("Alt+Q as Alt+й") << quint32(kScanQ) << "й" << "TabSheet_NOTE" << "TabSheet__NOTE";
-    QTest::newRow("Alt+A as Alt+ф") << quint32(kScanA) << "ф" << "TabSheet_NOTE" << "TabSheet__LINKS";
-    QTest::newRow("Alt+Z as Alt+я") << quint32(kScanZ) << "я" << "TabSheet_NOTE" << "TabSheet_KALK";
-    QTest::newRow("Alt+X as Alt+ч") << quint32(kScanX) << "ч" << "TabSheet_NOTE" << "TabSheet_BUFER";
-    QTest::newRow("Alt+C as Alt+с") << quint32(kScanC) << "с" << "TabSheet_NOTE" << "TabSheet_HELP";
-    QTest::newRow("Alt+W as Alt+ц") << quint32(kScanW) << "ц" << "TabSheet_ORG" << "";
-    QTest::newRow("Alt+E as Alt+у") << quint32(kScanE) << "у" << "TabSheet_BUDIL" << "";
-    QTest::newRow("Alt+R as Alt+к") << quint32(kScanR) << "к" << "TabSheet_OPTION" << "";
-    QTest::newRow("Alt+T as Alt+е") << quint32(kScanT) << "е" << "TabSheet_ABOUT" << "";
+    // Russian layout: the lower-case Cyrillic letter as key and text.
+    const struct {
+        quint32 scan;
+        const char16_t *russian;
+        const char *command, *top, *inner;
+    } rows[] = {
+        {kScanQ, u"й", "Action1_1", "TabSheet_NOTE", "TabSheet__NOTE"},
+        {kScanA, u"ф", "Action1_2", "TabSheet_NOTE", "TabSheet__LINKS"},
+        {kScanZ, u"я", "Action1_3", "TabSheet_NOTE", "TabSheet_KALK"},
+        {kScanX, u"ч", "Action1_4", "TabSheet_NOTE", "TabSheet_BUFER"},
+        {kScanC, u"с", "Action1_5", "TabSheet_NOTE", "TabSheet_HELP"},
+        {kScanW, u"ц", "Action2_1", "TabSheet_ORG", ""},
+        {kScanE, u"у", "Action3_1", "TabSheet_BUDIL", ""},
+        {kScanR, u"к", "Action4_1", "TabSheet_OPTION", ""},
+        {kScanT, u"е", "Action5_1", "TabSheet_ABOUT", ""},
+    };
+    for (const auto &row : rows) {
+        const QString letter = QString::fromUtf16(row.russian);
+        QTest::addRow("Alt+%s as Alt+%s", qPrintable(QString(QChar(platform::usKey(row.scan)))), qPrintable(letter))
+            << row.scan << int(letter.at(0).unicode()) << letter << row.command << row.top << row.inner;
+    }
+    // The same keys under a Latin layout, with the key code present.
+    QTest::newRow("Alt+Q, Latin") << quint32(kScanQ) << int(Qt::Key_Q) << "q" << "Action1_1" << "TabSheet_NOTE"
+                                  << "TabSheet__NOTE";
+    QTest::newRow("Alt+X, Latin") << quint32(kScanX) << int(Qt::Key_X) << "x" << "Action1_4" << "TabSheet_NOTE"
+                                  << "TabSheet_BUFER";
+    QTest::newRow("Alt+R, Latin") << quint32(kScanR) << int(Qt::Key_R) << "r" << "Action4_1" << "TabSheet_OPTION"
+                                  << "";
 }
 
-void TestCommands::commandKeysUnderRussianLayout()
+void TestCommands::commandKeysByPhysicalKey()
 {
     QFETCH(quint32, scanCode);
-    QFETCH(QString, russian);
+    QFETCH(int, key);
+    QFETCH(QString, letter);
+    QFETCH(QString, command);
     QFETCH(QString, top);
     QFETCH(QString, inner);
 
@@ -231,11 +255,11 @@ void TestCommands::commandKeysUnderRussianLayout()
     const QString before = target->text();
     QSignalSpy typed(target, &platform::Memo::changed);
     QSignalSpy innerChange(tabs(f, "PageControl_note"), &QTabWidget::currentChanged);
+    QSignalSpy triggered(f.window->command(command), &QAction::triggered);
 
-    // The Russian layout's letter (lower-case Qt key, as a layout gives it) on the
-    // physical key of the command.
-    sendKey(target, russian.at(0).unicode(), Qt::AltModifier, scanCode, russian);
+    sendKey(target, key, Qt::AltModifier, scanCode, letter);
 
+    QCOMPARE(triggered.count(), 1);
     QCOMPARE(currentName(tabs(f, "all_PageControl")), top);
     if (!inner.isEmpty())
         QCOMPARE(currentName(tabs(f, "PageControl_note")), inner);
@@ -290,7 +314,9 @@ void TestCommands::reloadKeyFromAnyPage_data()
     QTest::newRow("calculator") << "Action1_3" << "kalk";
     QTest::newRow("help") << "Action1_5" << "HELP";
     QTest::newRow("organizer") << "Action2_1" << "Memo1";
-    QTest::newRow("alarms") << "Action3_1" << "LBB";
+    QTest::newRow("alarms list") << "Action3_1" << "LBB";
+    QTest::newRow("alarm time field") << "Action3_1" << "t1";
+    QTest::newRow("organizer calendar") << "Action2_1" << "MonthCalendar1";
     QTest::newRow("options") << "Action4_1" << "rash";
     QTest::newRow("about") << "Action5_1" << "";
 }
@@ -306,7 +332,7 @@ void TestCommands::reloadKeyFromAnyPage()
     QWidget *target = focus.isEmpty() ? static_cast<QWidget *>(tabBarOf(tabs(f, "all_PageControl")))
                                       : f.child(focus.toLatin1().constData());
     target->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), target);
+    QTRY_VERIFY(target->hasFocus());
     // Signs that the reload ran: its first step checks "both scroll bars" again, and it
     // logs the missing start-up note once more.
     f.child<QRadioButton>("RadioButton1")->setChecked(true);
@@ -314,7 +340,7 @@ void TestCommands::reloadKeyFromAnyPage()
     QCOMPARE(missingBefore, 1);
     QSignalSpy innerChange(tabs(f, "PageControl_note"), &QTabWidget::currentChanged);
 
-    QTest::keyClick(target, Qt::Key_F5);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
 
     QVERIFY(f.child<QRadioButton>("RadioButton4")->isChecked());
     QCOMPARE(memo(f, "errors")->text().count(QStringLiteral("\"NOTE.mvk\"")), 2);
