@@ -40,6 +40,8 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/vfs.h>
@@ -64,17 +66,29 @@ double threadCpuMs()
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
-// Wall time of a step; with `cpu`, the thread's CPU time is recorded there as well.
-// The two differ by the waits (fdatasync) and, on a busy machine, by the time the
-// thread was kept off the processor.
-double msOf(const std::function<void()> &step, std::vector<double> *cpu = nullptr)
+long threadMinorFaults()
+{
+    rusage usage;
+    ::getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
+}
+
+// Wall time of a step; with `cpu`, the thread's CPU time and its minor page faults are
+// recorded as well. Wall and CPU time differ by the waits (fdatasync) and, on a busy
+// machine, by the time the thread was kept off the processor. Faults count the fresh
+// memory a step touches, which some virtual machines make dear.
+double msOf(const std::function<void()> &step, std::vector<double> *cpu = nullptr,
+            std::vector<double> *faults = nullptr)
 {
     const double cpuStart = cpu ? threadCpuMs() : 0;
+    const long faultsStart = faults ? threadMinorFaults() : 0;
     const auto start = Clock::now();
     step();
     const double wall = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     if (cpu)
         cpu->push_back(threadCpuMs() - cpuStart);
+    if (faults)
+        faults->push_back(double(threadMinorFaults() - faultsStart));
     return wall;
 }
 
@@ -85,6 +99,24 @@ double median(std::vector<double> values)
     std::sort(values.begin(), values.end());
     const size_t n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// What one first touch of an anonymous page costs, in microseconds (median of five).
+double microsecondsPerFault()
+{
+    constexpr size_t size = 32u << 20;
+    std::vector<double> costs;
+    for (int i = 0; i < 5; ++i) {
+        void *memory = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED)
+            return 0;
+        const auto start = Clock::now();
+        for (size_t offset = 0; offset < size; offset += 4096)
+            static_cast<volatile char *>(memory)[offset] = 1;
+        costs.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count() / (size / 4096));
+        ::munmap(memory, size);
+    }
+    return median(costs);
 }
 
 // Mixed Russian and Latin words in lines of 40 to 100 characters, whose line-file form
@@ -282,6 +314,7 @@ struct Row {
     int runs = 0;
     double floor = 0, change = 0, keystroke = 0;
     double floorCpu = 0, changeCpu = 0, keystrokeCpu = 0;
+    double changeFaults = 0, copyFaults = 0;
     double rawText = 0, memoText = 0, encode = 0, write = 0, editOnly = 0, paint = 0;
     double tableEncode = 0, tableWhole = 0, copyKeystroke = 0;
 };
@@ -327,7 +360,7 @@ Row measure(Tmainf &window, platform::Memo *note, QWidget *slotBar, const QStrin
 
     std::vector<double> floor, change, keystroke, rawText, memoText, encode, write, editOnly, paint;
     std::vector<double> tableEncode, tableWhole, copyKeystroke;
-    std::vector<double> floorCpu, changeCpu, keystrokeCpu;
+    std::vector<double> floorCpu, changeCpu, keystrokeCpu, changeFaults, copyFaults;
     EncodedCopy copy(note->document());
     const auto save = [&](const QByteArray &content) {
         QString error;
@@ -362,7 +395,7 @@ Row measure(Tmainf &window, platform::Memo *note, QWidget *slotBar, const QStrin
                         edit.removeSelectedText();
                     }
                 }
-                change.push_back(msOf([&] { window.noteChange(); }, &changeCpu));
+                change.push_back(msOf([&] { window.noteChange(); }, &changeCpu, &changeFaults));
             },
             [&] {
                 keystroke.push_back(msOf(typeKey, &keystrokeCpu));
@@ -376,10 +409,11 @@ Row measure(Tmainf &window, platform::Memo *note, QWidget *slotBar, const QStrin
             [&] {
                 copy.start(); // encodes the whole note, untimed
                 setTag(slotBar, 0);
+                std::vector<double> unusedCpu;
                 copyKeystroke.push_back(msOf([&] {
                     typeKey();
                     save(copy.bytes());
-                }));
+                }, &unusedCpu, &copyFaults));
                 setTag(slotBar, slot);
                 copy.stop();
                 QCoreApplication::processEvents();
@@ -433,6 +467,8 @@ Row measure(Tmainf &window, platform::Memo *note, QWidget *slotBar, const QStrin
     row.floorCpu = median(floorCpu);
     row.changeCpu = median(changeCpu);
     row.keystrokeCpu = median(keystrokeCpu);
+    row.changeFaults = median(changeFaults);
+    row.copyFaults = median(copyFaults);
     row.tableEncode = median(tableEncode);
     row.tableWhole = median(tableWhole);
     row.copyKeystroke = median(copyKeystroke);
@@ -514,18 +550,22 @@ int main(int argc, char *argv[])
     }
     std::printf("\nWhere the time goes (medians in ms): (a) = memo text + encode + write; memo text =\n"
                 "toRawText + separators to '\\n'; CPU = the thread's processor time of floor, (a), (b)\n");
-    std::printf("%-7s %9s %9s %8s %7s %9s %7s %9s %7s %7s\n", "size", "toRawText", "memo text", "encode", "write",
-                "edit only", "repaint", "floor CPU", "(a)CPU", "(b)CPU");
+    std::printf("%-7s %9s %9s %8s %7s %9s %7s %9s %7s %7s %8s\n", "size", "toRawText", "memo text", "encode",
+                "write", "edit only", "repaint", "floor CPU", "(a)CPU", "(b)CPU", "(a)flts");
     for (const Row &row : rows)
-        std::printf("%-7s %9.3f %9.3f %8.3f %7.3f %9.3f %7.3f %9.3f %7.3f %7.3f\n", qPrintable(row.size),
+        std::printf("%-7s %9.3f %9.3f %8.3f %7.3f %9.3f %7.3f %9.3f %7.3f %7.3f %8.0f\n", qPrintable(row.size),
                     row.rawText, row.memoText, row.encode, row.write, row.editOnly, row.paint, row.floorCpu,
-                    row.changeCpu, row.keystrokeCpu);
+                    row.changeCpu, row.keystrokeCpu, row.changeFaults);
+    std::printf("(flts: minor page faults of one (a); a first touch of a page costs %.1f us on this machine)\n",
+                microsecondsPerFault());
     std::printf("\nModels (medians in ms): (c) toRawText + table encoder + write; (d) keystroke with an\n"
                 "encoded copy kept up to date from contentsChange + write of the copy\n");
-    std::printf("%-7s %12s %8s %7s %8s %7s\n", "size", "table encode", "(c)", "(c)/fl", "(d)", "(d)/fl");
+    std::printf("%-7s %12s %8s %7s %8s %7s %8s\n", "size", "table encode", "(c)", "(c)/fl", "(d)", "(d)/fl",
+                "(d)flts");
     for (const Row &row : rows)
-        std::printf("%-7s %12.3f %8.3f %7.2f %8.3f %7.2f\n", qPrintable(row.size), row.tableEncode, row.tableWhole,
-                    row.tableWhole / row.floor, row.copyKeystroke, row.copyKeystroke / row.floor);
+        std::printf("%-7s %12.3f %8.3f %7.2f %8.3f %7.2f %8.0f\n", qPrintable(row.size), row.tableEncode,
+                    row.tableWhole, row.tableWhole / row.floor, row.copyKeystroke, row.copyKeystroke / row.floor,
+                    row.copyFaults);
     std::printf("\ntarget (a)/floor and (b)/floor <= 3 at 1 MiB and above:");
     bool met = true;
     bool any = false;
