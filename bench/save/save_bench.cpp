@@ -375,6 +375,13 @@ Row measure(Tmainf &window, platform::Memo *note, QWidget *slotBar, const QStrin
             QTest::sendKeyEvent(QTest::Click, note, Qt::Key_unknown, QStringLiteral("ж"), Qt::NoModifier);
         typed = !typed;
     };
+    // Both keys must really edit the note: one letter more, then as before.
+    const qsizetype before = note->document()->characterCount();
+    typeKey();
+    const qsizetype typedOne = note->document()->characterCount();
+    typeKey();
+    if (typedOne != before + 1 || note->document()->characterCount() != before)
+        qFatal("the keystrokes do not edit the note");
     for (int run = 0; run < runs; ++run) {
         const std::function<void()> steps[5] = {
             [&] {
