@@ -55,7 +55,8 @@ def scenario_window_keys(s):
     check(on_page(state, 'TabSheet_NOTE', 'TabSheet__NOTE'), 'start page: %r' % state['pages'])
     before = {name: state['texts'][name] for name in EDITABLE}
 
-    for layout in ('us', 'ru'):
+    # 'ru,us' is the usual desktop: Russian active with a Latin group beside it.
+    for layout in ('us', 'ru', 'ru,us'):
         s.set_layout(layout)
         for key, top, note_page in PAGE_KEYS:
             s.alt(key)
@@ -378,6 +379,7 @@ def scenario_kill_restart(s, rounds=30, seed=None):
     last_note1 = b''
     leftovers = {}
     copies = 0
+    interrupted = 0  # rounds in which the kill came before every key was saved
     for round_ in range(rounds):
         s.start_app()
         s.wait_state(lambda st: st['focus'] == 'note' and st['tags']['ps'] == 1, 'notepad ready')
@@ -389,8 +391,7 @@ def scenario_kill_restart(s, rounds=30, seed=None):
             s.alt(str(1 + copies))
         count = rng.randint(3, 25)
         codes = [str(code) for code, _ in plan[saved:saved + count]]
-        typing = subprocess.Popen(['xdotool', 'key', '--delay', str(rng.randint(0, 12))] + codes,
-                                                env=s.x_env())
+        typing = subprocess.Popen(['xdotool', 'key', '--delay', str(rng.randint(0, 12))] + codes, env=s.x_env())
         time.sleep(rng.uniform(0.0, 0.25))
         s.kill_app(signal.SIGKILL)
         typing.wait(timeout=30)
@@ -407,9 +408,11 @@ def scenario_kill_restart(s, rounds=30, seed=None):
         check(data is not None, 'round %d: note1.mvk is gone' % round_)
         now = len(data.decode('cp1251').replace('\r\n', '\n'))
         check(now >= saved, 'round %d: note1.mvk lost text (%d -> %d characters)' % (round_, saved, now))
+        interrupted += now < saved + len(codes)
         saved = now
     check(saved > 0, 'nothing was ever saved')
-    print('kill test: %d rounds, %d characters kept, %d slot copies' % (rounds, saved, copies))
+    print('kill test: %d rounds, %d cut short by the kill, %d characters kept, %d slot copies'
+          % (rounds, interrupted, saved, copies))
 
 
 SCENARIOS = {
