@@ -13,7 +13,9 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QSignalBlocker>
+#include <QTabBar>
 #include <QTimer>
+#include <QToolButton>
 
 Tmainf *mainf = nullptr;
 
@@ -139,6 +141,13 @@ void Tmainf::setupLook()
     ui->Label_site->setText(QStringLiteral("Сайт: ") + QStringLiteral(MIRVAK_AUTHOR_SITE));
     ui->Label_mail->setText(QStringLiteral("Почта: ") + QStringLiteral(MIRVAK_AUTHOR_MAIL));
     ui->LOGO->setPixmap(QIcon(QStringLiteral(":/mirvak/logo.ico")).pixmap(32, 32));
+
+    // With a large font the notes tabs do not fit and their bar scrolls; its arrows are
+    // for the mouse (the bar's arrow keys already move between tabs) and stay out of the
+    // tab order.
+    auto *notesTabs = ui->PageControl_note->findChild<QTabBar *>(QString(), Qt::FindDirectChildrenOnly);
+    for (QToolButton *arrow : notesTabs->findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly))
+        arrow->setFocusPolicy(Qt::NoFocus);
 
     // Every edit box holds only what code page 1251 can: other characters become '?'.
     // The editors inside time, date and number fields keep their own validator, which

@@ -92,6 +92,8 @@ private:
 private slots:
     void initTestCase();
     void firstShow();
+    void sizeWithLargerFont();
+    void resizable();
     void hiddenUntilShown();
     void commandKeys_data();
     void commandKeys();
@@ -133,6 +135,46 @@ void TestCommands::firstShow()
     // FormActivate.
     QTRY_COMPARE(focusName(), QStringLiteral("note"));
     QCOMPARE(memo(f, "bufer")->text(), kEmptyClipboardPage);
+}
+
+void TestCommands::sizeWithLargerFont()
+{
+    // A desktop with a larger font: the window still opens at its own size, the notes
+    // tabs do not stretch it.
+    const QFont programFont = QApplication::font();
+    QFont larger = programFont;
+    larger.setPixelSize(16);
+    QApplication::setFont(larger);
+    WindowFixture f;
+    const QSize size = f.show().size();
+    QApplication::setFont(programFont);
+    QCOMPARE(size, QSize(354, 411));
+
+    // The notes tabs no longer fit: the tab bar scrolls, but its arrows take no place in
+    // the tab order; Tab goes from the tab bar into the page.
+    QTabBar *bar = tabBarOf(tabs(f, "PageControl_note"));
+    bar->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(bar));
+    QTest::keyClick(bar, Qt::Key_Tab);
+    QCOMPARE(focusName(), QStringLiteral("note"));
+}
+
+void TestCommands::resizable()
+{
+    WindowFixture f;
+    Tmainf &w = f.show();
+    platform::Memo *note = memo(f, "note");
+    const QSize noteBefore = note->size();
+    // Dragging a border: smaller and larger than the start, the pages follow.
+    w.resize(320, 300);
+    QTRY_COMPARE(w.size(), QSize(320, 300));
+    QTRY_VERIFY(note->height() < noteBefore.height());
+    QVERIFY(note->width() < noteBefore.width());
+    QVERIFY(note->isVisible());
+    w.resize(500, 600);
+    QTRY_COMPARE(w.size(), QSize(500, 600));
+    QTRY_VERIFY(note->height() > noteBefore.height());
+    QVERIFY(f.child("Panel1")->geometry().bottom() <= w.centralWidget()->height());
 }
 
 void TestCommands::hiddenUntilShown()
