@@ -249,6 +249,15 @@ Outcome saveThroughUnnamed(const Target &target, QByteArrayView bytes, const Old
     const QByteArray stem = target.folder + '/' + temporaryBase(target.base);
     QByteArray temporary = stem;
     int rc = ::linkat(AT_FDCWD, procPath.constData(), AT_FDCWD, temporary.constData(), AT_SYMLINK_FOLLOW);
+    if (rc != 0 && errno == EEXIST) {
+        // A regular file under the fixed name is a finished temporary that a kill caught
+        // between link and rename; it is replaced, so such leftovers never pile up.
+        struct stat st;
+        if (::lstat(temporary.constData(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(temporary.constData()) == 0)
+            rc = ::linkat(AT_FDCWD, procPath.constData(), AT_FDCWD, temporary.constData(), AT_SYMLINK_FOLLOW);
+        else
+            errno = EEXIST;
+    }
     for (int attempt = 0; rc != 0 && errno == EEXIST && attempt < 100; ++attempt) {
         temporary = stem + randomSuffix();
         rc = ::linkat(AT_FDCWD, procPath.constData(), AT_FDCWD, temporary.constData(), AT_SYMLINK_FOLLOW);

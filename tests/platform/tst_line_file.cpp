@@ -530,7 +530,7 @@ void LineFileTest::temporaryNameTaken_data()
     QTest::addColumn<bool>("folder");
 
     addSaveRows("folder at the temporary name", true);
-    addSaveRows("file at the temporary name", false);
+    addSaveRows("leftover file at the temporary name", false);
 }
 
 void LineFileTest::temporaryNameTaken()
@@ -547,15 +547,23 @@ void LineFileTest::temporaryNameTaken()
         QVERIFY(QDir().mkdir(temporary));
         writeBytes(temporary + u"/inside"_qs, "kept");
     } else {
-        writeBytes(temporary, "someone else's");
+        writeBytes(temporary, "left by a killed save");
     }
     const QStringList before = listing(m_dir->path());
 
     QVERIFY(saveFile(name, "new", nullptr));
     QCOMPARE(readBytes(name), QByteArray("new"));
-    QCOMPARE(listing(m_dir->path()), before);
-    QCOMPARE(readBytes(folder ? temporary + u"/inside"_qs : temporary),
-             folder ? QByteArray("kept") : QByteArray("someone else's"));
+    if (folder) {
+        QCOMPARE(listing(m_dir->path()), before);
+        QCOMPARE(readBytes(temporary + u"/inside"_qs), QByteArray("kept"));
+    } else if (unnamed) {
+        // A finished temporary that a kill left between link and rename is replaced
+        // by the next save, so leftovers never pile up.
+        QVERIFY(!QFileInfo::exists(temporary));
+    } else {
+        QCOMPARE(listing(m_dir->path()), before);
+        QCOMPARE(readBytes(temporary), QByteArray("left by a killed save"));
+    }
 }
 
 namespace {
