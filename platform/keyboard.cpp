@@ -40,7 +40,8 @@ bool KeyRouter::eventFilter(QObject *watched, QEvent *event)
         // Alt+й must not reach a text box as a character: claim it so it arrives as a
         // key press, which routeCommand then turns into the command.
         auto *key = static_cast<QKeyEvent *>(event);
-        if ((key->modifiers() & kCommandModifiers) == Qt::AltModifier && m_commands) {
+        if ((key->modifiers() & kCommandModifiers) == Qt::AltModifier && m_commands
+            && !QApplication::activeModalWidget()) {
             const QChar us = usKey(key->nativeScanCode());
             if (!us.isNull() && m_commands(us) && key->key() != us.unicode()) {
                 key->accept();
@@ -70,7 +71,10 @@ bool KeyRouter::eventFilter(QObject *watched, QEvent *event)
 
 bool KeyRouter::routeCommand(QKeyEvent *key)
 {
-    if ((key->modifiers() & kCommandModifiers) != Qt::AltModifier || !m_commands)
+    // While a modal box (an error box) is open the window behind it takes no commands,
+    // as its own shortcuts do not fire then either.
+    if ((key->modifiers() & kCommandModifiers) != Qt::AltModifier || !m_commands
+        || QApplication::activeModalWidget())
         return false;
     const QChar us = usKey(key->nativeScanCode());
     if (us.isNull())

@@ -13,8 +13,10 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace apptest;
@@ -112,6 +114,8 @@ private slots:
     void fullStop_data();
     void fullStop();
     void handlerErrorReachesErrorBox();
+    void noCommandsBehindModalBox_data();
+    void noCommandsBehindModalBox();
 };
 
 void TestCommands::initTestCase()
@@ -540,6 +544,48 @@ void TestCommands::handlerErrorReachesErrorBox()
     QCOMPARE(tagOf(f.child("ps")), 2);
     QCOMPARE(note->text(), QStringLiteral("второй"));
     QCOMPARE(f.desktop.errors.size(), 1);
+}
+
+void TestCommands::noCommandsBehindModalBox_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<quint32>("scanCode");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Alt+й (Q key)") << 0x439 << quint32(kScanQ) << "й";
+    QTest::newRow("Alt+Q, Latin") << int(Qt::Key_Q) << quint32(kScanQ) << "q";
+    QTest::newRow("Alt+к (R key)") << 0x43a << quint32(kScanR) << "к";
+    QTest::newRow("Alt+2") << int(Qt::Key_2) << quint32(kScan1 + 1) << "2";
+}
+
+void TestCommands::noCommandsBehindModalBox()
+{
+    QFETCH(int, key);
+    QFETCH(quint32, scanCode);
+    QFETCH(QString, text);
+
+    // While an error box is open, the window behind it takes no commands.
+    WindowFixture f;
+    f.write(QStringLiteral("note2.mvk"), "two");
+    f.show();
+    f.window->command(QStringLiteral("Action5_1"))->trigger();
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Mirvak"), QStringLiteral("Ошибка."), QMessageBox::Ok,
+                    f.window.get());
+    int triggered = 0;
+    for (QAction *action : f.window->ActionList1())
+        connect(action, &QAction::triggered, &box, [&triggered] { ++triggered; });
+    bool sent = false;
+    QTimer::singleShot(0, &box, [&] {
+        QWidget *focus = QApplication::focusWidget();
+        sendKey(focus && focus->window() == &box ? focus : &box, key, Qt::AltModifier, scanCode, text);
+        sent = true;
+        box.done(0);
+    });
+    box.exec();
+
+    QVERIFY(sent);
+    QCOMPARE(triggered, 0);
+    QCOMPARE(currentName(tabs(f, "all_PageControl")), QStringLiteral("TabSheet_ABOUT"));
+    QCOMPARE(tagOf(f.child("ps")), 1);
 }
 
 QTEST_MAIN(TestCommands)
