@@ -314,7 +314,7 @@ struct Row {
     int runs = 0;
     double floor = 0, change = 0, keystroke = 0;
     double floorCpu = 0, changeCpu = 0, keystrokeCpu = 0;
-    double changeFaults = 0, copyFaults = 0;
+    double changeFaults = 0, copyFaults = 0, memoTextFaults = 0, encodeFaults = 0;
     double rawText = 0, memoText = 0, encode = 0, write = 0, editOnly = 0, paint = 0;
     double tableEncode = 0, tableWhole = 0, copyKeystroke = 0;
 };
@@ -360,7 +360,7 @@ Row measure(Tmainf &window, platform::Memo *note, QWidget *slotBar, const QStrin
 
     std::vector<double> floor, change, keystroke, rawText, memoText, encode, write, editOnly, paint;
     std::vector<double> tableEncode, tableWhole, copyKeystroke;
-    std::vector<double> floorCpu, changeCpu, keystrokeCpu, changeFaults, copyFaults;
+    std::vector<double> floorCpu, changeCpu, keystrokeCpu, changeFaults, copyFaults, memoTextFaults, encodeFaults;
     EncodedCopy copy(note->document());
     const auto save = [&](const QByteArray &content) {
         QString error;
@@ -429,12 +429,18 @@ Row measure(Tmainf &window, platform::Memo *note, QWidget *slotBar, const QStrin
         for (int k = 0; k < 5; ++k)
             steps[(run + k) % 5]();
 
-        // Where (a) goes, step by step, on the same text.
+        // Where (a) goes, step by step, on the same text. Each step builds its result
+        // with no other big buffer of ours alive, as (a) does, so that the allocator
+        // hands out the same kind of memory (recycled or fresh) as it does there.
+        std::vector<double> unusedCpu;
+        {
+            QString raw;
+            rawText.push_back(msOf([&] { raw = note->document()->toRawText(); }));
+        }
         QString text;
-        rawText.push_back(msOf([&] { text = note->document()->toRawText(); }));
-        memoText.push_back(msOf([&] { text = note->text(); }));
+        memoText.push_back(msOf([&] { text = note->text(); }, &unusedCpu, &memoTextFaults));
         QByteArray encoded;
-        encode.push_back(msOf([&] { encoded = platform::lineFileBytes(text); }));
+        encode.push_back(msOf([&] { encoded = platform::lineFileBytes(text); }, &unusedCpu, &encodeFaults));
         write.push_back(msOf([&] { save(encoded); }));
         QByteArray tableEncoded;
         tableEncode.push_back(msOf([&] { tableEncoded = tableLineFileBytes(text); }));
@@ -476,6 +482,8 @@ Row measure(Tmainf &window, platform::Memo *note, QWidget *slotBar, const QStrin
     row.keystrokeCpu = median(keystrokeCpu);
     row.changeFaults = median(changeFaults);
     row.copyFaults = median(copyFaults);
+    row.memoTextFaults = median(memoTextFaults);
+    row.encodeFaults = median(encodeFaults);
     row.tableEncode = median(tableEncode);
     row.tableWhole = median(tableWhole);
     row.copyKeystroke = median(copyKeystroke);
@@ -557,13 +565,18 @@ int main(int argc, char *argv[])
     }
     std::printf("\nWhere the time goes (medians in ms): (a) = memo text + encode + write; memo text =\n"
                 "toRawText + separators to '\\n'; CPU = the thread's processor time of floor, (a), (b)\n");
-    std::printf("%-7s %9s %9s %8s %7s %9s %7s %9s %7s %7s %8s\n", "size", "toRawText", "memo text", "encode",
-                "write", "edit only", "repaint", "floor CPU", "(a)CPU", "(b)CPU", "(a)flts");
-    for (const Row &row : rows)
-        std::printf("%-7s %9.3f %9.3f %8.3f %7.3f %9.3f %7.3f %9.3f %7.3f %7.3f %8.0f\n", qPrintable(row.size),
+    std::printf("%-7s %9s %9s %8s %7s %9s %7s %9s %7s %7s %15s\n", "size", "toRawText", "memo text", "encode",
+                "write", "edit only", "repaint", "floor CPU", "(a)CPU", "(b)CPU", "faults t/e/(a)");
+    for (const Row &row : rows) {
+        char faults[48];
+        std::snprintf(faults, sizeof faults, "%.0f/%.0f/%.0f", row.memoTextFaults, row.encodeFaults,
+                      row.changeFaults);
+        std::printf("%-7s %9.3f %9.3f %8.3f %7.3f %9.3f %7.3f %9.3f %7.3f %7.3f %15s\n", qPrintable(row.size),
                     row.rawText, row.memoText, row.encode, row.write, row.editOnly, row.paint, row.floorCpu,
-                    row.changeCpu, row.keystrokeCpu, row.changeFaults);
-    std::printf("(flts: minor page faults of one (a); a first touch of a page costs %.1f us on this machine)\n",
+                    row.changeCpu, row.keystrokeCpu, faults);
+    }
+    std::printf("(faults: minor page faults of memo text, encode and one (a); a first touch of a page\n"
+                " costs %.1f us on this machine)\n",
                 microsecondsPerFault());
     std::printf("\nModels (medians in ms): (c) toRawText + table encoder + write; (d) keystroke with an\n"
                 "encoded copy kept up to date from contentsChange + write of the copy\n");
