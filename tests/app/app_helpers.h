@@ -81,7 +81,10 @@ struct FileState {
     bool isDir = false;
     QByteArray bytes;
     quint64 inode = 0;
-    bool operator==(const FileState &o) const { return isDir == o.isDir && bytes == o.bytes && inode == o.inode; }
+    bool operator==(const FileState &o) const
+    {
+        return isDir == o.isDir && bytes == o.bytes && inode == o.inode;
+    }
 };
 using FolderPicture = QMap<QString, FileState>;
 

@@ -32,8 +32,9 @@ struct WindowState {
     FolderPicture files;
     bool operator==(const WindowState &o) const
     {
-        return top == o.top && inner == o.inner && options == o.options && focus == o.focus && status == o.status
-               && note == o.note && errors == o.errors && bufer == o.bufer && slot == o.slot && files == o.files;
+        return top == o.top && inner == o.inner && options == o.options && focus == o.focus
+               && status == o.status && note == o.note && errors == o.errors && bufer == o.bufer
+               && slot == o.slot && files == o.files;
     }
 };
 
@@ -42,8 +43,9 @@ struct WindowState {
 namespace QTest {
 template <> inline char *toString(const WindowState &s)
 {
-    return qstrdup(QStringLiteral("top=%1 inner=%2 options=%3 focus=%4 status=%5 slot=%6 note=[%7] files=[%8]")
-                       .arg(s.top, s.inner, s.options, s.focus, s.status)
+    const QString format = QStringLiteral("top=%1 inner=%2 options=%3 focus=%4 status=%5 slot=%6 note=[%7] "
+                                          "files=[%8]");
+    return qstrdup(format.arg(s.top, s.inner, s.options, s.focus, s.status)
                        .arg(s.slot)
                        .arg(s.note, describe(s.files))
                        .toUtf8()
@@ -265,16 +267,17 @@ void TestCommands::commandKeysByPhysicalKey_data()
     };
     for (const auto &row : rows) {
         const QString letter = QString::fromUtf16(row.russian);
-        QTest::addRow("Alt+%s as Alt+%s", qPrintable(QString(QChar(platform::usKey(row.scan)))), qPrintable(letter))
+        const QString us(platform::usKey(row.scan));
+        QTest::addRow("Alt+%s as Alt+%s", qPrintable(us), qPrintable(letter))
             << row.scan << int(letter.at(0).unicode()) << letter << row.command << row.top << row.inner;
     }
     // The same keys under a Latin layout, with the key code present.
-    QTest::newRow("Alt+Q, Latin") << quint32(kScanQ) << int(Qt::Key_Q) << "q" << "Action1_1" << "TabSheet_NOTE"
-                                  << "TabSheet__NOTE";
-    QTest::newRow("Alt+X, Latin") << quint32(kScanX) << int(Qt::Key_X) << "x" << "Action1_4" << "TabSheet_NOTE"
-                                  << "TabSheet_BUFER";
-    QTest::newRow("Alt+R, Latin") << quint32(kScanR) << int(Qt::Key_R) << "r" << "Action4_1" << "TabSheet_OPTION"
-                                  << "";
+    QTest::newRow("Alt+Q, Latin") << quint32(kScanQ) << int(Qt::Key_Q) << "q" << "Action1_1"
+                                  << "TabSheet_NOTE" << "TabSheet__NOTE";
+    QTest::newRow("Alt+X, Latin") << quint32(kScanX) << int(Qt::Key_X) << "x" << "Action1_4"
+                                  << "TabSheet_NOTE" << "TabSheet_BUFER";
+    QTest::newRow("Alt+R, Latin") << quint32(kScanR) << int(Qt::Key_R) << "r" << "Action4_1"
+                                  << "TabSheet_OPTION" << "";
 }
 
 void TestCommands::commandKeysByPhysicalKey()
@@ -453,8 +456,10 @@ void TestCommands::slotKeysPressNoButton()
 
     QCOMPARE(tagOf(f.child("ps")), slot);
     QCOMPARE(memo(f, "note")->text(), QStringLiteral("слот %1").arg(slot));
-    for (int n = 1; n <= 5; ++n)
-        QCOMPARE(f.child<QToolButton>(QStringLiteral("s%1").arg(n).toLatin1().constData())->isChecked(), n == 3);
+    for (int n = 1; n <= 5; ++n) {
+        auto *button = f.child<QToolButton>(QStringLiteral("s%1").arg(n).toLatin1().constData());
+        QCOMPARE(button->isChecked(), n == 3);
+    }
 }
 
 void TestCommands::tabChoiceFocus_data()
@@ -568,8 +573,8 @@ void TestCommands::noCommandsBehindModalBox()
     f.write(QStringLiteral("note2.mvk"), "two");
     f.show();
     f.window->command(QStringLiteral("Action5_1"))->trigger();
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Mirvak"), QStringLiteral("Ошибка."), QMessageBox::Ok,
-                    f.window.get());
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Mirvak"), QStringLiteral("Ошибка."),
+                    QMessageBox::Ok, f.window.get());
     int triggered = 0;
     for (QAction *action : f.window->ActionList1())
         connect(action, &QAction::triggered, &box, [&triggered] { ++triggered; });

@@ -32,6 +32,12 @@ QByteArray cp1251(const QString &text)
     return platform::encode1251(text);
 }
 
+// The log line of a failed save of the named file.
+QString writeErrorLine(const QString &fullName)
+{
+    return QStringLiteral("Ошибка в записи файла: \"") + fullName + u'"';
+}
+
 // Everything the log holds below its header and the start-up's missing-file lines.
 QStringList logLinesAfter(const QString &before, const QString &now)
 {
@@ -364,7 +370,7 @@ void TestNoteSlots::failedSaveDirectory()
     QVERIFY(QFile::remove(f.path(slotName(2))));
     QVERIFY(QDir(f.dir.path()).mkdir(slotName(2)));
     const QString logBefore = log(f);
-    const QString line = QStringLiteral("Ошибка в записи файла: \"") + platform::programFolder() + slotName(2) + u'"';
+    const QString line = writeErrorLine(platform::programFolder() + slotName(2));
     QVERIFY(line.contains(f.dir.path() + QStringLiteral("/note2.mvk\"")));
 
     typeAtEnd(f, QStringLiteral("a"));
@@ -408,8 +414,8 @@ void TestNoteSlots::failedSaveFileSizeLimit()
     // The old content whole, no temporary left, one line in the log.
     QCOMPARE(pictureOf(f.dir.path()), before);
     QCOMPARE(f.read(slotName(3)), QByteArray("short text"));
-    QCOMPARE(logLinesAfter(logBefore, log(f)),
-             QStringList{QStringLiteral("Ошибка в записи файла: \"") + platform::programFolder() + slotName(3) + u'"'});
+    const QString line = writeErrorLine(platform::programFolder() + slotName(3));
+    QCOMPARE(logLinesAfter(logBefore, log(f)), QStringList{line});
     QCOMPARE(status(f), kNotice);
     QVERIFY(f.desktop.errors.isEmpty());
 
@@ -438,7 +444,8 @@ void TestNoteSlots::unreadableSlotFile()
 
     select(f, how, 3);
 
-    QCOMPARE(f.desktop.errors, QStringList{QStringLiteral("Cannot open file ") + platform::programFolder() + slotName(3) + u'.'});
+    const QString full = platform::programFolder() + slotName(3);
+    QCOMPARE(f.desktop.errors, QStringList{QStringLiteral("Cannot open file ") + full + u'.'});
     QCOMPARE(currentSlot(f), 0);
     QCOMPARE(note(f)->text(), QStringLiteral("first"));
     QCOMPARE(log(f), logBefore);
@@ -471,7 +478,8 @@ void TestNoteSlots::slotFileCannotBeCreated()
 
     select(f, QStringLiteral("alt"), 4);
 
-    QCOMPARE(f.desktop.errors, QStringList{QStringLiteral("Cannot create file ") + folder + QStringLiteral("/note4.mvk.")});
+    const QString full = folder + QStringLiteral("/note4.mvk");
+    QCOMPARE(f.desktop.errors, QStringList{QStringLiteral("Cannot create file ") + full + u'.'});
     QCOMPARE(currentSlot(f), 1);
     QCOMPARE(note(f)->text(), QStringLiteral("first"));
     QCOMPARE(pictureOf(f.dir.path()), before);
@@ -479,8 +487,8 @@ void TestNoteSlots::slotFileCannotBeCreated()
     // A change now fails as a save does: one log line naming the unusable folder.
     const QString logBefore = log(f);
     typeAtEnd(f, QStringLiteral("!"));
-    QCOMPARE(logLinesAfter(logBefore, log(f)),
-             QStringList{QStringLiteral("Ошибка в записи файла: \"") + folder + QStringLiteral("/note1.mvk\"")});
+    const QString line = writeErrorLine(folder + QStringLiteral("/note1.mvk"));
+    QCOMPARE(logLinesAfter(logBefore, log(f)), QStringList{line});
     QCOMPARE(f.desktop.errors.size(), 1);
 }
 

@@ -206,6 +206,8 @@ void TestStatusLine::secondClickChangesNothing()
     f.window->appendError(QStringLiteral("ошибка"));
     clickThroughWindow(label(f, "tl"));
     QCOMPARE(page(f, "PageControl1"), QStringLiteral("TabSheet2"));
+    auto *options = f.child<QTabWidget>("PageControl1");
+    QCOMPARE(options->tabText(options->currentIndex()), QStringLiteral("Ошибки"));
     QCOMPARE(label(f, "chL")->text(), kNormal);
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::AltModifier);
@@ -251,7 +253,8 @@ void TestStatusLine::shiftClickOpensCurrentFolder()
     QCOMPARE(desktop.opened, QStringList{QString()});
     QCOMPARE(statusAtRequest, notice ? kNotice : kNormal);
     QCOMPARE(label(f, "chL")->text(), kNormal);
-    QCOMPARE(page(f, "all_PageControl"), notice ? QStringLiteral("TabSheet_OPTION") : QStringLiteral("TabSheet_NOTE"));
+    QCOMPARE(page(f, "all_PageControl"),
+             notice ? QStringLiteral("TabSheet_OPTION") : QStringLiteral("TabSheet_NOTE"));
 
     // Without Shift at the click, no request, even right after a Shift click.
     clickThroughWindow(target);
@@ -424,7 +427,8 @@ void TestStatusLine::outsideCodePage()
     QCOMPARE(edit ? edit->text() : memoBox->text(), shown);
     if (target == QLatin1String("note")) {
         // What the screen shows is what the file holds.
-        QCOMPARE(platform::decode1251(f.read(QStringLiteral("note1.mvk"))), QString(shown).replace(u'\n', "\r\n"));
+        const QString inFile = platform::decode1251(f.read(QStringLiteral("note1.mvk")));
+        QCOMPARE(inFile, QString(shown).replace(u'\n', QStringLiteral("\r\n")));
     }
 }
 
