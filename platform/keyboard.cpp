@@ -34,7 +34,7 @@ bool KeyRouter::eventFilter(QObject *watched, QEvent *event)
         auto *key = static_cast<QKeyEvent *>(event);
         if (routeCommand(key))
             return true;
-        return isTextBox(watched) && retypeText(watched, key);
+        return isTextBox(watched) && (retypeEditingKey(watched, key) || retypeText(watched, key));
     }
     case QEvent::ShortcutOverride: {
         // Alt+й must not reach a text box as a character: claim it so it arrives as a
@@ -83,6 +83,28 @@ bool KeyRouter::routeCommand(QKeyEvent *key)
     if (!command)
         return false;
     command();
+    return true;
+}
+
+bool KeyRouter::retypeEditingKey(QObject *watched, QKeyEvent *key)
+{
+    // With only a Cyrillic layout on the desktop, Ctrl+C arrives as Ctrl+С and the text
+    // box's copy, cut, paste, undo and select-all keys miss it: give it the Latin key of
+    // the physical key, as a desktop with a Latin layout beside it would.
+    if ((key->modifiers() & kCommandModifiers) != Qt::ControlModifier)
+        return false;
+    const int qtKey = key->key();
+    if (qtKey < 0x100 || qtKey >= Qt::Key_Escape)
+        return false;
+    const QChar us = usKey(key->nativeScanCode());
+    if (us.isNull() || !us.isLetter())
+        return false;
+    QKeyEvent retyped(key->type(), us.unicode(), key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey(),
+                      key->nativeModifiers(), key->text(), key->isAutoRepeat(), ushort(key->count()));
+    m_resending = true;
+    QCoreApplication::sendEvent(watched, &retyped);
+    m_resending = false;
+    key->setAccepted(retyped.isAccepted());
     return true;
 }
 

@@ -32,6 +32,7 @@ public:
 
 private:
     bool routeCommand(QKeyEvent *key);
+    bool retypeEditingKey(QObject *watched, QKeyEvent *key);
     bool retypeText(QObject *watched, QKeyEvent *key);
 
     InputLayout m_layout = InputLayout::Desktop;

@@ -68,6 +68,8 @@ private slots:
     void languageCaptions();
     void inputLayout_data();
     void inputLayout();
+    void editingKeysUnderCyrillicLayout_data();
+    void editingKeysUnderCyrillicLayout();
     void outsideCodePage_data();
     void outsideCodePage();
     void spinBoxesKeepTheirValidation_data();
@@ -370,6 +372,47 @@ void TestStatusLine::inputLayout()
     QCOMPARE(edit ? edit->text() : text->text(), typed);
     if (target == QLatin1String("note"))
         QCOMPARE(f.read(QStringLiteral("note1.mvk")), platform::encode1251(typed));
+}
+
+void TestStatusLine::editingKeysUnderCyrillicLayout_data()
+{
+    // With only a Cyrillic layout the desktop sends Ctrl+Ф for the physical Ctrl+A.
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("keys"); // Cyrillic letters pressed with Ctrl, in order
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("clipboard");
+
+    QTest::newRow("select all, copy") << "note" << "фс" << "abc" << "abc";
+    QTest::newRow("select all, cut") << "note" << "фч" << "" << "abc";
+    QTest::newRow("select all, cut, paste, paste") << "note" << "фчмм" << "abcabc" << "abc";
+    QTest::newRow("undo") << "note" << "фчя" << "abc" << "abc";
+    QTest::newRow("edit box: select all, cut") << "eln" << "фч" << "" << "abc";
+}
+
+void TestStatusLine::editingKeysUnderCyrillicLayout()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, keys);
+    QFETCH(QString, text);
+    QFETCH(QString, clipboard);
+
+    WindowFixture f;
+    f.show();
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    QWidget *box = f.child(target.toLatin1().constData());
+    auto *edit = qobject_cast<QLineEdit *>(box);
+    auto *memo = qobject_cast<platform::Memo *>(box);
+    if (edit)
+        edit->clear();
+    box->setFocus();
+    typeText(box, QStringLiteral("abc"));
+
+    const QHash<QChar, quint32> scanCodes = {{u'ф', 38}, {u'с', 54}, {u'ч', 53}, {u'м', 55}, {u'я', 52}};
+    for (const QChar key : keys)
+        sendKey(box, keyOf(QString(key)), Qt::ControlModifier, scanCodes.value(key), QString(key));
+
+    QCOMPARE(edit ? edit->text() : memo->text(), text);
+    QCOMPARE(QApplication::clipboard()->text(), clipboard);
 }
 
 void TestStatusLine::outsideCodePage_data()
