@@ -19,5 +19,11 @@ fi
 build="$here/build-test"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build "$build"
-cd "$build"
-ctest --output-on-failure -j2 --timeout 900
+(cd "$build" && ctest --output-on-failure -j2 --timeout 900)
+
+# The unit and widget tests once more with AddressSanitizer and UndefinedBehaviorSanitizer.
+asan="$here/build-asan"
+cmake -S "$here" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMIRVAK_SANITIZE=ON >/dev/null
+cmake --build "$asan"
+(cd "$asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --output-on-failure -j2 --timeout 900 -LE 'e2e|fuzz')
