@@ -1,0 +1,108 @@
+// The Linux desktop: which URL a shell target opens, which calculator stands in for
+// "calc.exe", and that a started program really runs detached with its arguments.
+
+#include "platform/desktop.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+class TestDesktop : public QObject {
+    Q_OBJECT
+
+private:
+    // Writes an executable shell script into dir.
+    static void writeScript(const QString &path, const QByteArray &body)
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\n" + body);
+        file.close();
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+private slots:
+    void urlOfTarget_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("url"); // "cwd/" stands for the current directory
+
+        QTest::newRow("empty: current directory") << "" << "cwd/";
+        QTest::newRow("bare file name") << "regedit.sh" << "cwd/regedit.sh";
+        QTest::newRow("file with blank") << "LOGO HELP.hlp" << "cwd/LOGO HELP.hlp";
+        QTest::newRow("absolute path") << "/tmp/x.txt" << "file:///tmp/x.txt";
+        QTest::newRow("web address") << "http://mirvak.example.org" << "http://mirvak.example.org";
+        QTest::newRow("secure web address") << "https://example.org/a?b=c" << "https://example.org/a?b=c";
+        QTest::newRow("mail address") << "mailto:mirvak@example.org" << "mailto:mirvak@example.org";
+        QTest::newRow("drive-letter look-alike is a file") << "c:notes.txt" << "cwd/c:notes.txt";
+    }
+
+    void urlOfTarget()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, url);
+        const QString cwd = QUrl::fromLocalFile(QDir::currentPath()).toString();
+        QString expected = url;
+        if (expected.startsWith(QLatin1String("cwd/")))
+            expected = expected == QLatin1String("cwd/") ? cwd : cwd + u'/' + expected.mid(4);
+        QCOMPARE(QUrl(platform::LinuxDesktop::urlOf(target)).toString(), QUrl(expected).toString());
+    }
+
+    void calculatorFoundOnPath_data()
+    {
+        QTest::addColumn<QStringList>("installed");
+        QTest::addColumn<QString>("chosen");
+
+        QTest::newRow("none") << QStringList() << QString();
+        QTest::newRow("only xcalc") << QStringList{"xcalc"} << "xcalc";
+        QTest::newRow("gnome first") << QStringList{"xcalc", "kcalc", "gnome-calculator"} << "gnome-calculator";
+        QTest::newRow("kcalc before galculator") << QStringList{"galculator", "kcalc"} << "kcalc";
+    }
+
+    void calculatorFoundOnPath()
+    {
+        QFETCH(QStringList, installed);
+        QFETCH(QString, chosen);
+        QTemporaryDir bin;
+        for (const QString &name : installed)
+            writeScript(bin.filePath(name), "exit 0\n");
+        const QByteArray oldPath = qgetenv("PATH");
+        qputenv("PATH", bin.path().toLocal8Bit());
+        const QString found = platform::LinuxDesktop::calculatorProgram();
+        qputenv("PATH", oldPath);
+        QCOMPARE(found, chosen.isEmpty() ? QString() : bin.filePath(chosen));
+    }
+
+    void runProgramStartsDetached()
+    {
+        // "calc.exe" starts the desktop's calculator; the call returns at once and the
+        // program runs on by itself.
+        QTemporaryDir bin;
+        const QString mark = bin.filePath("started");
+        writeScript(bin.filePath("gnome-calculator"), "sleep 0.2; echo \"$@\" > '" + mark.toLocal8Bit() + "'\n");
+        const QByteArray oldPath = qgetenv("PATH");
+        qputenv("PATH", bin.path().toLocal8Bit() + ":/usr/bin:/bin");
+        platform::LinuxDesktop desktop;
+        desktop.runProgram(QStringLiteral("calc.exe"));
+        QVERIFY(!QFile::exists(mark));
+        qputenv("PATH", oldPath);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(mark), 5000);
+    }
+
+    void runProgramWithoutCalculatorDoesNothing()
+    {
+        QTemporaryDir bin;
+        const QByteArray oldPath = qgetenv("PATH");
+        qputenv("PATH", bin.path().toLocal8Bit());
+        platform::LinuxDesktop desktop;
+        desktop.runProgram(QStringLiteral("calc.exe"));
+        desktop.runProgram(QString());
+        qputenv("PATH", oldPath);
+    }
+};
+
+QTEST_MAIN(TestDesktop)
+#include "tst_desktop.moc"
