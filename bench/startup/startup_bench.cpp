@@ -248,12 +248,18 @@ Sample runOnce(Display *display, const std::string &displayName, const std::stri
         if (mapped)
             break;
         int status = 0;
-        if (::waitpid(pid, &status, WNOHANG) == pid)
+        if (::waitpid(pid, &status, WNOHANG) == pid) {
+            const std::string output = readFile(log);
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
             die("%s ended before mapping a window (status %d); its output:\n%s", program.c_str(), status,
-                readFile(log).c_str());
+                output.c_str());
+        }
         if (Clock::now() > deadline) {
             ::kill(pid, SIGKILL);
             ::waitpid(pid, nullptr, 0);
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
             die("%s mapped no window within %d ms", program.c_str(), options.timeoutMs);
         }
         pollfd p{ConnectionNumber(display), POLLIN, 0};
