@@ -9,6 +9,8 @@
 
 #include <QAbstractSpinBox>
 #include <QAction>
+#include <QProxyStyle>
+#include <QTabBar>
 #include <QFontDatabase>
 #include <QLocale>
 #include <QMouseEvent>
@@ -33,6 +35,17 @@ namespace {
 
 const QColor kSkyBlue(166, 202, 240);
 const QColor kNavy(0, 0, 128);
+
+// Tabs with narrow side margins; everything else as the application's style draws it.
+class TightTabStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
+    {
+        if (metric == PM_TabBarTabHSpace)
+            return 10;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
 
 QFont pixelFont(const QString &family, int pixels, bool bold)
 {
@@ -129,9 +142,11 @@ void Tmainf::setupLook()
     ui->config->setScrollBars(platform::ScrollBars::Vertical);
     ui->LBB->setUniformItemSizes(true);
     // Five page captions must fit the window's width, as the narrow tabs of the original did.
-    ui->all_PageControl->setStyleSheet(
-        QStringLiteral("QTabWidget#all_PageControl > QTabBar::tab { padding: 3px 5px; margin: 0px; }"
-                       "QTabWidget#PageControl1 > QTabBar::tab { padding: 3px 4px; margin: 0px; }"));
+    // A proxy style rather than a style sheet: style sheets cost a noticeable part of start-up.
+    auto *tight = new TightTabStyle;
+    tight->setParent(this);
+    for (QTabWidget *control : {ui->all_PageControl, ui->PageControl1})
+        control->tabBar()->setStyle(tight);
     // The banner is drawn in characters: it needs a fixed-pitch font.
     QFont banner = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     banner.setPixelSize(10);
@@ -140,7 +155,6 @@ void Tmainf::setupLook()
     ui->name->setText(QStringLiteral(MIRVAK_AUTHOR_NAME));
     ui->Label_site->setText(QStringLiteral("Сайт: ") + QStringLiteral(MIRVAK_AUTHOR_SITE));
     ui->Label_mail->setText(QStringLiteral("Почта: ") + QStringLiteral(MIRVAK_AUTHOR_MAIL));
-    ui->LOGO->setPixmap(QIcon(QStringLiteral(":/mirvak/logo.ico")).pixmap(32, 32));
 
     // With a large font the notes tabs do not fit and their bar scrolls; its arrows are
     // for the mouse (the bar's arrow keys already move between tabs) and stay out of the

@@ -39,7 +39,7 @@ void Tmainf::noteChange()
         return;
     const QString name = slotFileName(slot);
     QString error;
-    if (!platform::saveFile(name, platform::lineFileBytes(ui->note->text()), &error))
+    if (!platform::saveFile(name, platform::lineFileBytes(ui->note->rawText()), &error))
         appendError(QStringLiteral("Ошибка в записи файла: \"") + name + QLatin1Char('"'));
 }
 
@@ -55,7 +55,7 @@ void Tmainf::selectSlot(int slot)
     } else {
         // A slot without a file gets a copy of the text on screen; the text stays with
         // the slot that was current.
-        platform::writeLineFile(name, ui->note->text());
+        platform::writeLineFile(name, ui->note->rawText());
     }
 }
 

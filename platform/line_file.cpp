@@ -342,18 +342,46 @@ QString restrictTo1251(QStringView text)
 
 QByteArray lineFileBytes(QStringView memoText)
 {
-    QByteArray out;
-    out.reserve(memoText.size() + memoText.size() / 16);
-    for (qsizetype i = 0; i < memoText.size();) {
-        const char16_t c = memoText[i].unicode();
-        if (isLineSeparator(c) || c == u'\r') {
-            // A CR LF that came in with pasted text is one break, as it is when read back.
-            i += c == u'\r' && i + 1 < memoText.size() && memoText[i + 1] == u'\n' ? 2 : 1;
-            out.append("\r\n", 2);
+    // Every keystroke of a note runs this over the whole text, so it works through one
+    // flat table and a raw pointer; zero in the table sends the rare characters (breaks,
+    // surrogates, U+0000) down the careful path.
+    static const std::array<unsigned char, 65536> fast = [] {
+        std::array<unsigned char, 65536> t{};
+        for (int c = 1; c < 65536; ++c) {
+            const bool special = isLineSeparator(char16_t(c)) || c == u'\r' || QChar::isSurrogate(char32_t(c));
+            const int byte = byteOf(char16_t(c));
+            t[c] = special ? 0 : byte < 0 ? '?' : static_cast<unsigned char>(byte);
+        }
+        return t;
+    }();
+
+    const qsizetype n = memoText.size();
+    const char16_t *src = memoText.utf16();
+    // A break is two bytes for one character: room for the worst case, trimmed after.
+    QByteArray out(2 * n, Qt::Uninitialized);
+    char *dst = out.data();
+    QByteArray slow;
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char byte = fast[src[i]];
+        if (byte != 0) {
+            *dst++ = static_cast<char>(byte);
+            ++i;
             continue;
         }
-        i += encodeOne(memoText, i, out);
+        const char16_t c = src[i];
+        if (isLineSeparator(c) || c == u'\r') {
+            // A CR LF that came in with pasted text is one break, as it is when read back.
+            i += c == u'\r' && i + 1 < n && src[i + 1] == u'\n' ? 2 : 1;
+            *dst++ = '\r';
+            *dst++ = '\n';
+            continue;
+        }
+        slow.clear();
+        i += encodeOne(memoText, i, slow);
+        for (const char b : std::as_const(slow))
+            *dst++ = b;
     }
+    out.truncate(dst - out.constData());
     return out;
 }
 

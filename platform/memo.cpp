@@ -29,6 +29,11 @@ QString Memo::text() const
     return raw;
 }
 
+QString Memo::rawText() const
+{
+    return document()->toRawText();
+}
+
 void Memo::replaceText(const QString &text)
 {
     m_programChange = true;

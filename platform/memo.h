@@ -16,6 +16,9 @@ public:
 
     // The whole text with '\n' between lines, exactly as held (no-break spaces kept).
     QString text() const;
+    // The text as the document holds it, U+2029 between lines: cheaper than text() and
+    // what lineFileBytes() takes as it is (the save of every keystroke uses it).
+    QString rawText() const;
     // Replaces the whole text; one change when it differs, none when it is the same.
     void loadText(const QString &text);
     // Adds a line at the end the way a line list does: after a final break, or after a
