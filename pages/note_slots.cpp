@@ -39,7 +39,7 @@ void Tmainf::noteChange()
         return;
     const QString name = slotFileName(slot);
     QString error;
-    if (!platform::saveFile(name, platform::lineFileBytes(ui->note->rawText()), &error))
+    if (!platform::saveFile(name, ui->note->encodedText(), &error))
         appendError(QStringLiteral("Ошибка в записи файла: \"") + name + QLatin1Char('"'));
 }
 

@@ -25,7 +25,7 @@ void Tmainf::saveText(platform::Memo *memo, const QString &fileName, const QStri
     if (!visibleFlag())
         return;
     QString error;
-    if (!platform::saveFile(fileName, platform::lineFileBytes(memo->rawText()), &error))
+    if (!platform::saveFile(fileName, memo->encodedText(), &error))
         appendError(errorLine);
 }
 

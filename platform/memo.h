@@ -3,7 +3,10 @@
 // every line the program appends is one change; a load fires once when it changes
 // the text and not at all when the text is the same; a clear by the program is silent.
 
+#include <QByteArray>
 #include <QPlainTextEdit>
+
+class QTextDocument;
 
 namespace platform {
 
@@ -19,6 +22,15 @@ public:
     // The text as the document holds it, U+2029 between lines: cheaper than text() and
     // what lineFileBytes() takes as it is (the save of every keystroke uses it).
     QString rawText() const;
+    // The line-file bytes of the text, always equal to platform::lineFileBytes(rawText()),
+    // kept up to date from the document's change notifications: a keystroke re-encodes
+    // only what it changed, so saving it costs little more than the write. The result
+    // shares the memo's buffer; holding it across an edit makes that edit copy it whole.
+    QByteArray encodedText() const;
+    // How many times encodedText() has encoded the whole text (after loads, clears and
+    // while the text holds characters the in-place update cannot place); tests and the
+    // save benchmark read it to see that typing stays incremental.
+    int encodedRebuilds() const { return m_rebuilds; }
     // Replaces the whole text; one change when it differs, none when it is the same.
     void loadText(const QString &text);
     // Adds a line at the end the way a line list does: after a final break, or after a
@@ -38,6 +50,23 @@ protected:
 
 private:
     void replaceText(const QString &text);
+    void mirrorChange(int position, int removed, int added);
+    void dropEncoded();
+    void rebuildEncoded() const;
+
+    // The document this memo made for itself; the encoded copy follows its changes.
+    QTextDocument *m_document = nullptr;
+    // encodedText() rebuilds lazily: a memo nobody saves never encodes anything.
+    mutable QByteArray m_encoded;
+    mutable bool m_encodedValid = false;
+    // The text holds a character that does not encode to exactly one byte on its own
+    // (U+2028, CR, LF, a surrogate, U+0000): every change drops the copy until a rebuild
+    // finds the text regular again.
+    mutable bool m_irregular = false;
+    mutable int m_rebuilds = 0;
+    // The document's counts after the last change, to tell how many breaks it removed.
+    int m_characters = 1;
+    int m_blocks = 1;
     bool m_programChange = false;
     ScrollBars m_bars = ScrollBars::None;
 };
