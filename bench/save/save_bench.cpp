@@ -2,21 +2,18 @@
 // save of the same bytes (temporary file in the same folder, write, fdatasync, rename).
 //
 // The real window runs on the offscreen platform with its program folder in a fresh
-// temporary folder. For each note size the three measurements take turns inside one
-// loop, so that disk and machine noise fall on all of them alike:
+// temporary folder. For each note size the measurements take turns inside one loop, so
+// that disk and machine noise fall on all of them alike:
 //   floor  the atomic save of the note's line-file bytes;
-//   (a)    Tmainf::noteChange() after the text was changed (silently, untimed);
+//   (a)    Tmainf::noteChange() after the text was changed (silently, untimed): the
+//          write of the memo's encoded copy, which the edit already brought up to date;
 //   (b)    one whole keystroke into `note` (a typed letter, then a Backspace), which
-//          reaches noteChange through the memo's change signal.
-// A breakdown of (a) follows: the memo's text, its encoding, the file write; and the
-// keystroke with no slot current (the edit alone) and the repaint after it.
-//
-// Beside them, two models of cheaper designs, measured on the same note (the program
-// does not use them; they show what a change would buy):
-//   (c)    the whole text each time, but encoded through a flat table into a buffer
-//          sized once, straight from QTextDocument::toRawText();
-//   (d)    a keystroke with an encoded copy of the note kept up to date from
-//          QTextDocument::contentsChange, then the write of that copy.
+//          updates the copy and reaches noteChange through the memo's change signal;
+//   (c)    the save as the program made it before the memo kept an encoded copy: the
+//          whole text taken from the document and encoded, then written.
+// A breakdown follows: taking the copy (encodedText), its write, the document's raw text
+// and its encoding (the two parts of (c) before the write), the keystroke with no slot
+// current (the edit and the copy's upkeep alone) and the repaint after it.
 
 #include "app/mainf.h"
 #include "platform/desktop.h"
@@ -29,11 +26,9 @@
 #include <QSignalBlocker>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextBlock>
 #include <QTextDocument>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -195,128 +190,16 @@ QString deviceOf(const QString &folder)
     return QStringLiteral("%1:%2").arg(major(st.st_dev)).arg(minor(st.st_dev));
 }
 
-// ---- Models of cheaper designs ------------------------------------------------------
-
-// Byte of each UTF-16 code unit in code page 1251; 0 marks the units that need a look:
-// U+0000 itself, line breaks and surrogates.
-const std::array<unsigned char, 65536> &byteTable()
-{
-    static const std::array<unsigned char, 65536> table = [] {
-        std::array<unsigned char, 65536> t;
-        t.fill('?');
-        for (int c = 0; c < 0x80; ++c)
-            t[c] = static_cast<unsigned char>(c);
-        for (int b = 0x80; b < 0x100; ++b) {
-            const char byte = static_cast<char>(b);
-            t[platform::decode1251(QByteArrayView(&byte, 1)).at(0).unicode()] = static_cast<unsigned char>(b);
-        }
-        for (const char16_t special : {u'\0', u'\n', u'\r', u'\u2028', u'\u2029'})
-            t[special] = 0;
-        for (int c = 0xD800; c < 0xE000; ++c)
-            t[c] = 0;
-        return t;
-    }();
-    return table;
-}
-
-// platform::lineFileBytes() through the table, into a buffer allocated once.
-QByteArray tableLineFileBytes(QStringView text)
-{
-    const auto &table = byteTable();
-    QByteArray out(text.size() * 2, Qt::Uninitialized);
-    char *dst = out.data();
-    const char16_t *src = text.utf16();
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = src[i];
-        const unsigned char b = table[c];
-        if (b) {
-            *dst++ = static_cast<char>(b);
-        } else if (c == 0) {
-            *dst++ = 0;
-        } else if (c == u'\n' || c == u'\r' || c == 0x2028 || c == 0x2029) {
-            if (c == u'\r' && i + 1 < n && src[i + 1] == u'\n')
-                ++i;
-            *dst++ = '\r';
-            *dst++ = '\n';
-        } else {
-            if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(src[i + 1]))
-                ++i;
-            *dst++ = '?';
-        }
-    }
-    out.truncate(dst - out.constData());
-    return out;
-}
-
-// The line-file bytes of a document, kept up to date from its change notifications: a
-// keystroke costs the encoding of the change and one move of the bytes after it. With
-// no line separator (U+2028) in the document, a position's byte offset is the position
-// plus its block number (each block break is CR LF, every other character one byte);
-// anything else (a line separator, a change reaching the end, as whole replacements
-// report) encodes the whole text again.
-class EncodedCopy : public QObject {
-public:
-    explicit EncodedCopy(QTextDocument *document) : m_document(document) {}
-
-    void start()
-    {
-        reset();
-        m_connection = connect(m_document, &QTextDocument::contentsChange, this, &EncodedCopy::update);
-    }
-    void stop() { disconnect(m_connection); }
-    const QByteArray &bytes() const { return m_bytes; }
-    int resets() const { return m_resets; }
-
-private:
-    void reset()
-    {
-        const QString raw = m_document->toRawText();
-        m_lineSeparators = raw.contains(QChar::LineSeparator);
-        m_bytes = tableLineFileBytes(raw);
-        m_blocks = m_document->blockCount();
-        ++m_resets;
-    }
-
-    void update(int position, int removed, int added)
-    {
-        const int blocks = m_document->blockCount();
-        if (m_lineSeparators || position + added >= m_document->characterCount()) {
-            reset();
-            return;
-        }
-        QTextCursor cursor(m_document);
-        cursor.setPosition(position);
-        cursor.setPosition(position + added, QTextCursor::KeepAnchor);
-        const QString piece = cursor.selectedText();
-        if (piece.contains(QChar::LineSeparator)) {
-            reset();
-            return;
-        }
-        const int removedBreaks = int(piece.count(QChar::ParagraphSeparator)) - (blocks - m_blocks);
-        const qsizetype at = position + m_document->findBlock(position).blockNumber();
-        m_bytes.replace(at, removed + removedBreaks, tableLineFileBytes(piece));
-        m_blocks = blocks;
-    }
-
-    QTextDocument *m_document;
-    QMetaObject::Connection m_connection;
-    QByteArray m_bytes;
-    int m_blocks = 0;
-    int m_resets = 0;
-    bool m_lineSeparators = false;
-};
-
 // ---- Measurement ----------------------------------------------------------------------
 
 struct Row {
     QString size;
     int runs = 0;
-    double floor = 0, change = 0, keystroke = 0;
+    double floor = 0, change = 0, keystroke = 0, whole = 0;
     double floorCpu = 0, changeCpu = 0, keystrokeCpu = 0;
-    double changeFaults = 0, copyFaults = 0, memoTextFaults = 0, encodeFaults = 0;
-    double rawText = 0, memoText = 0, encode = 0, write = 0, editOnly = 0, paint = 0;
-    double tableEncode = 0, tableWhole = 0, copyKeystroke = 0;
+    double changeFaults = 0, keystrokeFaults = 0, wholeFaults = 0;
+    double encoded = 0, write = 0, rawText = 0, encode = 0, editOnly = 0, paint = 0;
+    int rebuilds = 0; // whole encodings of the copy during the runs
 };
 
 struct Options {
@@ -358,10 +241,8 @@ Row measure(Tmainf &window, platform::Memo *note, QWidget *slotBar, const QStrin
     if (bytes.size() != size)
         qFatal("note text gives %lld bytes, not %lld", qlonglong(bytes.size()), qlonglong(size));
 
-    std::vector<double> floor, change, keystroke, rawText, memoText, encode, write, editOnly, paint;
-    std::vector<double> tableEncode, tableWhole, copyKeystroke;
-    std::vector<double> floorCpu, changeCpu, keystrokeCpu, changeFaults, copyFaults, memoTextFaults, encodeFaults;
-    EncodedCopy copy(note->document());
+    std::vector<double> floor, change, keystroke, whole, encoded, write, rawText, encode, editOnly, paint;
+    std::vector<double> floorCpu, changeCpu, keystrokeCpu, changeFaults, keystrokeFaults, wholeFaults;
     const auto save = [&](const QByteArray &content) {
         QString error;
         if (!platform::saveFile(slotFile, content, &error))
@@ -375,15 +256,17 @@ Row measure(Tmainf &window, platform::Memo *note, QWidget *slotBar, const QStrin
             QTest::sendKeyEvent(QTest::Click, note, Qt::Key_unknown, QStringLiteral("ж"), Qt::NoModifier);
         typed = !typed;
     };
-    // Both keys must really edit the note: one letter more, then as before.
+    // Both keys must really edit the note: one letter more, then as before. They also
+    // save, which encodes the loaded text once; from here on the copy follows the edits.
     const qsizetype before = note->document()->characterCount();
     typeKey();
     const qsizetype typedOne = note->document()->characterCount();
     typeKey();
     if (typedOne != before + 1 || note->document()->characterCount() != before)
         qFatal("the keystrokes do not edit the note");
+    const int rebuildsBefore = note->encodedRebuilds();
     for (int run = 0; run < runs; ++run) {
-        const std::function<void()> steps[5] = {
+        const std::function<void()> steps[4] = {
             [&] {
                 floor.push_back(msOf([&] {
                     if (!atomicSave(floorFile, bytes))
@@ -405,65 +288,46 @@ Row measure(Tmainf &window, platform::Memo *note, QWidget *slotBar, const QStrin
                 change.push_back(msOf([&] { window.noteChange(); }, &changeCpu, &changeFaults));
             },
             [&] {
-                keystroke.push_back(msOf(typeKey, &keystrokeCpu));
+                keystroke.push_back(msOf(typeKey, &keystrokeCpu, &keystrokeFaults));
                 paint.push_back(msOf([] { QCoreApplication::processEvents(); }));
             },
             [&] {
-                tableWhole.push_back(msOf([&] {
-                    save(tableLineFileBytes(note->document()->toRawText()));
-                }));
-            },
-            [&] {
-                copy.start(); // encodes the whole note, untimed
-                setTag(slotBar, 0);
                 std::vector<double> unusedCpu;
-                copyKeystroke.push_back(msOf([&] {
-                    typeKey();
-                    save(copy.bytes());
-                }, &unusedCpu, &copyFaults));
-                setTag(slotBar, slot);
-                copy.stop();
-                QCoreApplication::processEvents();
+                whole.push_back(msOf([&] { save(platform::lineFileBytes(note->rawText())); }, &unusedCpu,
+                                     &wholeFaults));
             },
         };
-        for (int k = 0; k < 5; ++k)
-            steps[(run + k) % 5]();
+        for (int k = 0; k < 4; ++k)
+            steps[(run + k) % 4]();
 
-        // Where (a) goes, step by step, on the same text. Each step builds its result
-        // with no other big buffer of ours alive, as (a) does, so that the allocator
-        // hands out the same kind of memory (recycled or fresh) as it does there.
-        std::vector<double> unusedCpu;
+        // Where the time goes, step by step, on the same text. Each step builds its
+        // result with no other big buffer of ours alive, as the saves do, so that the
+        // allocator hands out the same kind of memory (recycled or fresh) as it does there.
+        {
+            QByteArray copy;
+            encoded.push_back(msOf([&] { copy = note->encodedText(); }));
+            write.push_back(msOf([&] { save(copy); }));
+        }
         {
             QString raw;
-            rawText.push_back(msOf([&] { raw = note->document()->toRawText(); }));
+            rawText.push_back(msOf([&] { raw = note->rawText(); }));
+            QByteArray wholeBytes;
+            encode.push_back(msOf([&] { wholeBytes = platform::lineFileBytes(raw); }));
         }
-        QString text;
-        memoText.push_back(msOf([&] { text = note->text(); }, &unusedCpu, &memoTextFaults));
-        QByteArray encoded;
-        encode.push_back(msOf([&] { encoded = platform::lineFileBytes(text); }, &unusedCpu, &encodeFaults));
-        write.push_back(msOf([&] { save(encoded); }));
-        QByteArray tableEncoded;
-        tableEncode.push_back(msOf([&] { tableEncoded = tableLineFileBytes(text); }));
-        if (tableEncoded != encoded)
-            qFatal("the table encoder differs from platform::lineFileBytes");
         // The keystroke with no slot current: noteChange returns at once.
         setTag(slotBar, 0);
         editOnly.push_back(msOf(typeKey));
         setTag(slotBar, slot);
         QCoreApplication::processEvents();
     }
-    // The models must give the program's bytes, or their figures mean nothing.
-    copy.start();
-    const int resetsBefore = copy.resets();
-    for (int k = 0; k < 4; ++k)
-        typeKey();
+    row.rebuilds = note->encodedRebuilds() - rebuildsBefore;
+    // The copy must be the program's bytes, and a keystroke must leave in the file what
+    // the screen shows, or (a) and (b) measured the wrong thing.
     QTest::keyClick(note, Qt::Key_Return);
     QTest::keyClick(note, Qt::Key_Backspace);
-    if (copy.bytes() != platform::lineFileBytes(note->text()) || copy.resets() != resetsBefore)
-        qFatal("the encoded copy went wrong");
-    copy.stop();
-    // A keystroke must leave in the file what the screen shows, or (b) measured the wrong thing.
     typeKey();
+    if (note->encodedText() != platform::lineFileBytes(note->rawText()))
+        qFatal("the memo's encoded copy differs from the text");
     QFile check(slotFile);
     if (!check.open(QIODevice::ReadOnly) || check.readAll() != platform::lineFileBytes(note->text()))
         qFatal("%s does not hold the note's text", qPrintable(slotFile));
@@ -471,22 +335,19 @@ Row measure(Tmainf &window, platform::Memo *note, QWidget *slotBar, const QStrin
     row.floor = median(floor);
     row.change = median(change);
     row.keystroke = median(keystroke);
-    row.rawText = median(rawText);
-    row.memoText = median(memoText);
-    row.encode = median(encode);
-    row.write = median(write);
-    row.editOnly = median(editOnly);
-    row.paint = median(paint);
+    row.whole = median(whole);
     row.floorCpu = median(floorCpu);
     row.changeCpu = median(changeCpu);
     row.keystrokeCpu = median(keystrokeCpu);
     row.changeFaults = median(changeFaults);
-    row.copyFaults = median(copyFaults);
-    row.memoTextFaults = median(memoTextFaults);
-    row.encodeFaults = median(encodeFaults);
-    row.tableEncode = median(tableEncode);
-    row.tableWhole = median(tableWhole);
-    row.copyKeystroke = median(copyKeystroke);
+    row.keystrokeFaults = median(keystrokeFaults);
+    row.wholeFaults = median(wholeFaults);
+    row.encoded = median(encoded);
+    row.write = median(write);
+    row.rawText = median(rawText);
+    row.encode = median(encode);
+    row.editOnly = median(editOnly);
+    row.paint = median(paint);
     return row;
 }
 
@@ -552,40 +413,35 @@ int main(int argc, char *argv[])
 
     std::printf("Keystroke save in %s (%s, device %s); medians in ms\n", qPrintable(folder),
                 qPrintable(fileSystemOf(folder)), qPrintable(deviceOf(folder)));
-    std::printf("%-7s %4s %8s %9s %9s %7s %7s\n", "size", "runs", "floor", "(a)change", "(b)key", "(a)/fl",
-                "(b)/fl");
+    std::printf("%-7s %4s %8s %9s %9s %9s %7s %7s %7s\n", "size", "runs", "floor", "(a)change", "(b)key",
+                "(c)whole", "(a)/fl", "(b)/fl", "(c)/fl");
     std::fflush(stdout);
     std::vector<Row> rows;
     for (const qsizetype size : options.sizes) {
         const Row row = measure(window, note, slotBar, folder, size, runsFor(size, options.scale));
-        std::printf("%-7s %4d %8.3f %9.3f %9.3f %7.2f %7.2f\n", qPrintable(row.size), row.runs, row.floor,
-                    row.change, row.keystroke, row.change / row.floor, row.keystroke / row.floor);
+        std::printf("%-7s %4d %8.3f %9.3f %9.3f %9.3f %7.2f %7.2f %7.2f\n", qPrintable(row.size), row.runs,
+                    row.floor, row.change, row.keystroke, row.whole, row.change / row.floor,
+                    row.keystroke / row.floor, row.whole / row.floor);
         std::fflush(stdout);
         rows.push_back(row);
     }
-    std::printf("\nWhere the time goes (medians in ms): (a) = memo text + encode + write; memo text =\n"
-                "toRawText + separators to '\\n'; CPU = the thread's processor time of floor, (a), (b)\n");
-    std::printf("%-7s %9s %9s %8s %7s %9s %7s %9s %7s %7s %15s\n", "size", "toRawText", "memo text", "encode",
-                "write", "edit only", "repaint", "floor CPU", "(a)CPU", "(b)CPU", "faults t/e/(a)");
+    std::printf("\nWhere the time goes (medians in ms): (a) = take the copy + write; (c) = raw text +\n"
+                "encode + write; edit only = keystroke with no slot current (edit and the copy's upkeep);\n"
+                "CPU = the thread's processor time of floor, (a), (b); rebuilds = whole encodings of the\n"
+                "copy during all runs (0: every keystroke updated it in place)\n");
+    std::printf("%-7s %6s %7s %8s %8s %9s %7s %9s %7s %7s %15s %8s\n", "size", "copy", "write", "raw text",
+                "encode", "edit only", "repaint", "floor CPU", "(a)CPU", "(b)CPU", "faults a/b/c", "rebuilds");
     for (const Row &row : rows) {
         char faults[48];
-        std::snprintf(faults, sizeof faults, "%.0f/%.0f/%.0f", row.memoTextFaults, row.encodeFaults,
-                      row.changeFaults);
-        std::printf("%-7s %9.3f %9.3f %8.3f %7.3f %9.3f %7.3f %9.3f %7.3f %7.3f %15s\n", qPrintable(row.size),
-                    row.rawText, row.memoText, row.encode, row.write, row.editOnly, row.paint, row.floorCpu,
-                    row.changeCpu, row.keystrokeCpu, faults);
+        std::snprintf(faults, sizeof faults, "%.0f/%.0f/%.0f", row.changeFaults, row.keystrokeFaults,
+                      row.wholeFaults);
+        std::printf("%-7s %6.3f %7.3f %8.3f %8.3f %9.3f %7.3f %9.3f %7.3f %7.3f %15s %8d\n", qPrintable(row.size),
+                    row.encoded, row.write, row.rawText, row.encode, row.editOnly, row.paint, row.floorCpu,
+                    row.changeCpu, row.keystrokeCpu, faults, row.rebuilds);
     }
-    std::printf("(faults: minor page faults of memo text, encode and one (a); a first touch of a page\n"
-                " costs %.1f us on this machine)\n",
+    std::printf("(faults: minor page faults of one (a), (b) and (c); a first touch of a page costs %.1f us\n"
+                " on this machine)\n",
                 microsecondsPerFault());
-    std::printf("\nModels (medians in ms): (c) toRawText + table encoder + write; (d) keystroke with an\n"
-                "encoded copy kept up to date from contentsChange + write of the copy\n");
-    std::printf("%-7s %12s %8s %7s %8s %7s %8s\n", "size", "table encode", "(c)", "(c)/fl", "(d)", "(d)/fl",
-                "(d)flts");
-    for (const Row &row : rows)
-        std::printf("%-7s %12.3f %8.3f %7.2f %8.3f %7.2f %8.0f\n", qPrintable(row.size), row.tableEncode,
-                    row.tableWhole, row.tableWhole / row.floor, row.copyKeystroke, row.copyKeystroke / row.floor,
-                    row.copyFaults);
     std::printf("\ntarget (a)/floor and (b)/floor <= 3 at 1 MiB and above:");
     bool met = true;
     bool any = false;
