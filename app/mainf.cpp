@@ -9,6 +9,7 @@
 
 #include <QAbstractSpinBox>
 #include <QAction>
+#include <QCalendarWidget>
 #include <QProxyStyle>
 #include <QTabBar>
 #include <QFontDatabase>
@@ -89,6 +90,7 @@ Tmainf::Tmainf(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     setupTextPages();
     setupCalc();
     setupOptions();
+    setupOrganizer();
 
     Timer_JOKE = new QTimer(this);
     Timer_JOKE->setObjectName(QStringLiteral("Timer_JOKE"));
@@ -172,6 +174,30 @@ void Tmainf::setupLook()
     }
 }
 
+void Tmainf::setupOrganizer()
+{
+    // The month calendar is the most expensive control of the window to build and its
+    // page is not shown at start, so it is built when the page first appears.
+    ui->TabSheet_ORG->installEventFilter(this);
+}
+
+void Tmainf::createCalendar()
+{
+    MonthCalendar1 = new QCalendarWidget(ui->TabSheet_ORG);
+    MonthCalendar1->setObjectName(QStringLiteral("MonthCalendar1"));
+    MonthCalendar1->setGeometry(0, 0, ui->TabSheet_ORG->width(), 153);
+    MonthCalendar1->setSelectedDate(QDate(2003, 7, 1));
+    MonthCalendar1->setGridVisible(false);
+    MonthCalendar1->setVerticalHeaderFormat(QCalendarWidget::ISOWeekNumbers);
+    MonthCalendar1->setAccessibleName(QStringLiteral("Календарь"));
+    MonthCalendar1->show();
+}
+
+QDate Tmainf::calendarDate() const
+{
+    return MonthCalendar1 ? MonthCalendar1->selectedDate() : QDate(2003, 7, 1);
+}
+
 void Tmainf::selectPage(QTabWidget *control, QWidget *page)
 {
     // A page shown by the program is not the user's choice: no change event.
@@ -206,6 +232,12 @@ bool Tmainf::event(QEvent *event)
 
 bool Tmainf::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == ui->TabSheet_ORG) {
+        if (event->type() == QEvent::Show && !MonthCalendar1)
+            createCalendar();
+        else if (event->type() == QEvent::Resize && MonthCalendar1)
+            MonthCalendar1->resize(ui->TabSheet_ORG->width(), MonthCalendar1->height());
+    }
     if (watched == ui->kalk_panel && calcPanelDrag(event))
         return true;
     // Labels and panels have no click signal; a release inside the control is its click.

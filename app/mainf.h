@@ -13,11 +13,13 @@
 // status line), pages/ (note slots, text pages), calc/ (calculator page). Logic that needs
 // no widget sits in plain classes beside them (calc::Calculator, platform line files).
 
+#include <QDate>
 #include <QMainWindow>
 #include <QPointer>
 #include <memory>
 
 class QAction;
+class QCalendarWidget;
 class QTabWidget;
 class QTimer;
 
@@ -44,6 +46,9 @@ public:
     // Appends one line to the error log; the log's change raises the status notice.
     void appendError(const QString &line);
     calc::Calculator &calculator() { return *m_calc; }
+    // The organizer calendar's selected date (the start of its selection); the calendar
+    // itself is built when its page is first shown.
+    QDate calendarDate() const;
     platform::KeyRouter &keyRouter() { return *m_keys; }
     // The command table, in its order.
     const QList<QAction *> &ActionList1() const { return m_actions; }
@@ -138,6 +143,8 @@ private:
     void setupTextPages();
     void setupCalc();
     void setupOptions();
+    void setupOrganizer();
+    void createCalendar();
 
     // Shows a page of a page control the way a command does: no change event.
     void selectPage(QTabWidget *control, QWidget *page);
@@ -160,6 +167,7 @@ private:
     QTimer *Timer1 = nullptr;
     QTimer *Timer_JOKE = nullptr;
     QPointer<QWidget> m_floatingCalc;
+    QCalendarWidget *MonthCalendar1 = nullptr;
     QPoint m_dragStart;
     bool m_dragging = false;
     // The panel itself took the left press (a key's press can reach it only as moves and a

@@ -46,7 +46,7 @@ void Tmainf::RESTARTExecute()
         loadOrLog(this, ui->note, ui->note_safe_file_path->text());
         if (ui->cb_3->isChecked())
             ui->note->appendLine(
-                app::stampLine(ui->MonthCalendar1->selectedDate(), ui->DateTimePicker1->time()));
+                app::stampLine(calendarDate(), ui->DateTimePicker1->time()));
     } catch (...) {
         setTag(ui->ps, slotBefore);
         throw;

@@ -8,6 +8,7 @@
 #include "calc/calc_engine.h"
 #include "pages/help_banner.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -80,6 +81,7 @@ private slots:
     void helpFolderWhileVisible();
     void stampLine_data();
     void stampLine();
+    void stampFollowsCalendar();
     void unreadableFileAtStartup_data();
     void unreadableFileAtStartup();
     void startupNoteWithoutReadPermission();
@@ -353,6 +355,28 @@ void TestReload::stampLine()
     QCOMPARE(f.read(slotFile(1)), fileBytes(expected));
     if (!startNote.isNull())
         QCOMPARE(f.read(QStringLiteral("NOTE.mvk")), startNote);
+}
+
+void TestReload::stampFollowsCalendar()
+{
+    // The calendar is built when the organizer page first shows; from then on the stamp
+    // carries the date the user picked there.
+    WindowFixture f;
+    f.show();
+    QVERIFY(!f.child<QCalendarWidget>("MonthCalendar1"));
+    f.window->command(QStringLiteral("Action2_1"))->trigger();
+    auto *calendar = f.child<QCalendarWidget>("MonthCalendar1");
+    QVERIFY(calendar);
+    QVERIFY(calendar->isVisible());
+    QCOMPARE(calendar->selectedDate(), QDate(2003, 7, 1));
+    calendar->setSelectedDate(QDate(2024, 2, 29));
+
+    f.child<QCheckBox>("cb_3")->setChecked(true);
+    QFile::remove(f.path(slotFile(1)));
+    pressF5(f);
+    const QString stamp = QString(14, QLatin1Char(' ')) + QStringLiteral("{Дата: 29.02.2024") +
+                          QString(6, QLatin1Char(' ')) + QStringLiteral("Время: 01:00:00}");
+    QCOMPARE(memo(f, "note")->text(), withLine(QString(), stamp));
 }
 
 void TestReload::unreadableFileAtStartup_data()
