@@ -166,17 +166,14 @@ void Memo::loadText(const QString &text)
 
 void Memo::appendLine(const QString &line)
 {
-    const QString old = text();
-    QString next = old;
-    if (old.isEmpty() || old.endsWith(u'\n'))
-        next += line + u'\n';
-    else
-        next += u'\n' + line;
-    // Appending keeps the caret where the user left it only when it is not at the end.
+    // As a line list adds a line: after the final break, or after a new one when the text
+    // does not end with a break. The last character sits just before the closing separator.
+    const int last = document()->characterCount() - 2;
+    const bool atLineStart = last < 0 || document()->characterAt(last) == QChar::ParagraphSeparator;
     m_programChange = true;
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
-    cursor.insertText(next.mid(old.size()));
+    cursor.insertText(atLineStart ? line + u'\n' : u'\n' + line);
     m_programChange = false;
     emit changed();
 }
