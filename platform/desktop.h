@@ -38,7 +38,8 @@ public:
 
 // The desktop in use; the Linux one unless a test installed another.
 Desktop &desktop();
-// Installs a desktop (nullptr restores the Linux one). The caller keeps ownership.
+// Installs a desktop (nullptr restores the fallback that only opens files). The caller
+// keeps ownership.
 void setDesktop(Desktop *desktop);
 
 // Prepares the process for the window: installs the Linux desktop, lets a write past a
