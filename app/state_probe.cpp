@@ -101,6 +101,13 @@ QJsonObject snapshot(Tmainf *window)
     }
     state[QStringLiteral("tags")] = tags;
 
+    // The calculator panel can float in a window of its own: which window holds it now.
+    if (QWidget *panel = child("kalk_panel")) {
+        const QWidget *holder = panel->window();
+        state[QStringLiteral("kalkWindow")] = QJsonObject{{QStringLiteral("title"), holder->windowTitle()},
+                                                          {QStringLiteral("main"), holder == window}};
+    }
+
     QString checked;
     for (const char *name : {"s1", "s2", "s3", "s4", "s5"}) {
         auto *button = qobject_cast<QAbstractButton *>(child(name));

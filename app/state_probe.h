@@ -9,6 +9,7 @@
 //   texts   {kalk, Label_memory, chL, tl, Label1, language, errors, note, links, bufer,
 //            HELP, memo_help, note_safe_file_path, links_safe_file_path},
 //   tags    {ps, kalk_panel}, checkedSlot ("s1".."s5" or ""), messageBox {title, text},
+//   kalkWindow {title, main}: the top-level window holding the calculator panel,
 //   rects   {name or "tab:<page objectName>": [x, y, width, height, visible]} in screen
 //            coordinates, for the status line, slot buttons, memos and calculator keys.
 // Without the variable nothing is installed and nothing is done.

@@ -8,6 +8,8 @@ ARTIFACTS/<scenario>/. The kill test prints its random seed; MIRVAK_E2E_SEED rep
 """
 
 import argparse
+import ctypes
+import ctypes.util
 import os
 import random
 import re
@@ -253,6 +255,157 @@ def scenario_calculator(s):
     s.wait_state(lambda st: st['texts']['kalk'] == '0' and st['texts']['Label_memory'] == 'Память = 0', 'Reset')
 
 
+class _ClientMessage(ctypes.Structure):
+    _fields_ = [('type', ctypes.c_int), ('serial', ctypes.c_ulong), ('send_event', ctypes.c_int),
+                ('display', ctypes.c_void_p), ('window', ctypes.c_ulong), ('message_type', ctypes.c_ulong),
+                ('format', ctypes.c_int), ('data', ctypes.c_long * 5)]
+
+
+class _XEvent(ctypes.Union):
+    _fields_ = [('xclient', _ClientMessage), ('pad', ctypes.c_long * 24)]
+
+
+def request_close(display, window):
+    """Asks a window to close the way a window manager's close button does (WM_DELETE_WINDOW).
+
+    There is no window manager under Xvfb, and "xdotool windowclose" destroys the X window
+    behind the program's back instead of asking it.
+    """
+    x11 = ctypes.CDLL(ctypes.util.find_library('X11') or 'libX11.so.6')
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                               ctypes.POINTER(_XEvent)]
+    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    # XOpenDisplay gives NULL when the server cannot be reached.
+    connection = x11.XOpenDisplay(display.encode())
+    check(connection, 'cannot open display %s' % display)
+    try:
+        event = _XEvent()
+        event.xclient.type = 33  # ClientMessage
+        event.xclient.window = window
+        event.xclient.message_type = x11.XInternAtom(connection, b'WM_PROTOCOLS', 0)
+        event.xclient.format = 32
+        event.xclient.data[0] = x11.XInternAtom(connection, b'WM_DELETE_WINDOW', 0)
+        event.xclient.data[1] = 0  # CurrentTime
+        # XSendEvent gives 0 when the event could not be converted for the wire.
+        check(x11.XSendEvent(connection, window, 0, 0, ctypes.byref(event)), 'XSendEvent failed')
+        x11.XSync(connection, 0)
+    finally:
+        x11.XCloseDisplay(connection)
+
+
+def drag(s, start, end, steps=4):
+    """Left button down at start, a few moves, up at end: a real drag, not a single jump."""
+    command = ['xdotool', 'mousemove', str(start[0]), str(start[1]), 'mousedown', '1']
+    for step in range(1, steps + 1):
+        x = start[0] + (end[0] - start[0]) * step // steps
+        y = start[1] + (end[1] - start[1]) * step // steps
+        command += ['sleep', '0.03', 'mousemove', str(x), str(y)]
+    s.run(*command, 'sleep', '0.03', 'mouseup', '1')
+
+
+def floating_calc_windows(s):
+    # --all: xdotool's default joins --pid and --name with "or".
+    result = subprocess.run(['xdotool', 'search', '--all', '--onlyvisible', '--pid', str(s.app.pid),
+                             '--name', '^Калькулятор'], env=s.x_env(), timeout=10,
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    return [window for window in result.stdout.split() if window != s.window]
+
+
+def overlaps(a, b):
+    return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
+
+
+def scenario_calculator_panel(s):
+    """The calculator panel dragged out of its page floats in a window of its own and goes back."""
+    s.start_x()
+    s.start_app()
+    s.alt('z')
+    state = s.wait_state(lambda st: on_page(st, 'TabSheet_NOTE', 'TabSheet_KALK')
+                         and st['rects']['kalk_panel'][4], 'calculator page shown')
+    check(state['kalkWindow'] == {'title': 'Mirvak', 'main': True},
+          'panel starts in %r' % state['kalkWindow'])
+    check(state['tags']['kalk_panel'] == 0, 'panel Tag starts as %r' % state['tags']['kalk_panel'])
+    window = state['rects']['window']
+    docked = state['rects']['kalk_panel']
+    # A point of the panel's own margin, left of its frames and keys.
+    held = (10, 150)
+    grip = (docked[0] + held[0], docked[1] + held[1])
+    check(grip[0] < state['rects']['kalk'][0] and grip[0] < state['rects']['f1'][0],
+          'the grip %r is not left of the keypad' % (grip,))
+    # Dropped here the floating panel lies left of the main window, clear of it and on screen.
+    drop = (window[0] - docked[2] - 20 + held[0], grip[1])
+    check(drop[0] - held[0] >= 0, 'no room left of the main window %r for the panel %r' % (window, docked))
+
+    # Inside the outer frame, clear of the keys: the frame's, not the panel's surface.
+    frame = (docked[0] + 70, docked[1] + 150)
+
+    # Neither a click on the frame nor a drag before the panel's first click does anything.
+    # Each step ends with a key whose result the probe shows: by then the steps before it
+    # have been handled too.
+    s.run('xdotool', 'mousemove', str(frame[0]), str(frame[1]), 'click', '1')
+    drag(s, grip, drop)
+    s.click('f1')
+    state = s.wait_text('kalk', '1')
+    check(state['tags']['kalk_panel'] == 0 and state['kalkWindow']['main'],
+          'after a click on the frame and a drag: Tag %r, panel in %r' % (state['tags']['kalk_panel'],
+                                                                          state['kalkWindow']))
+    s.run('xdotool', 'mousemove', str(grip[0]), str(grip[1]), 'click', '1')
+    state = s.wait_state(lambda st: st['tags']['kalk_panel'] == 1, 'panel Tag 1 after a click on its margin')
+    # A drag that starts on the frame still leaves the panel where it is.
+    drag(s, frame, drop)
+    s.click('SpeedButton10', state=state)
+    state = s.wait_text('kalk', '0')
+    check(state['kalkWindow']['main'], 'a drag from the frame floated the panel: %r' % state['kalkWindow'])
+
+    # Dragged out and released outside the main window: its own window, the held point under the mouse.
+    drag(s, grip, drop)
+    state = s.wait_state(lambda st: not st['kalkWindow']['main'], 'panel in a window of its own')
+    check(state['kalkWindow']['title'] == 'Калькулятор',
+          'floating window titled %r' % state['kalkWindow']['title'])
+    floating = state['rects']['kalk_panel']
+    check((floating[0] + held[0], floating[1] + held[1]) == drop and floating[2:4] == docked[2:4],
+          'floating panel at %r, dropped at %r' % (floating, drop))
+    check(not overlaps(floating, state['rects']['window']),
+          'floating panel %r over the main window' % floating)
+    for name in ('f7', 'SpeedButton_o4', 'f2', 'SpeedButton_'):
+        s.click(name, state=state)
+    s.wait_text('kalk', '9')
+
+    # Closed as a window manager closes it: back in its page, and its keys still work.
+    windows = floating_calc_windows(s)
+    check(len(windows) == 1, 'floating windows found: %r' % windows)
+    request_close(s.display, int(windows[0]))
+    state = s.wait_state(lambda st: st['kalkWindow']['main'], 'panel back in the main window after the close')
+    check(state['rects']['kalk_panel'] == docked,
+          'docked panel at %r, was %r' % (state['rects']['kalk_panel'], docked))
+    check(state['texts']['kalk'] == '9', 'display after docking: %r' % state['texts']['kalk'])
+    s.click('SpeedButton10', state=state)
+    s.wait_text('kalk', '0')
+    deadline = time.monotonic() + 5
+    while floating_calc_windows(s):
+        check(time.monotonic() < deadline, 'the closed window is still shown')
+        time.sleep(0.03)
+
+    # Out again into a new window, then dropped over the main window: back in its page.
+    drag(s, grip, drop)
+    state = s.wait_state(lambda st: not st['kalkWindow']['main'], 'panel floating a second time')
+    s.click('f5', state=state)
+    s.wait_text('kalk', '5')
+    floating = state['rects']['kalk_panel']
+    drag(s, (floating[0] + held[0], floating[1] + held[1]),
+         (window[0] + window[2] // 2, window[1] + window[3] // 2))
+    state = s.wait_state(lambda st: st['kalkWindow']['main'], 'panel back in the main window after the drop')
+    check(state['rects']['kalk_panel'] == docked,
+          'docked panel at %r, was %r' % (state['rects']['kalk_panel'], docked))
+    s.click('f1', state=state)
+    s.wait_text('kalk', '51')
+
+
 def scenario_shell_open(s):
     """Shift+click on the status line opens the current folder; "<-" starts the desktop calculator."""
     opened = s.stand_in('xdg-open')
@@ -423,6 +576,7 @@ SCENARIOS = {
     'status_click': scenario_status_click,
     'links': scenario_links,
     'calculator': scenario_calculator,
+    'calculator_panel': scenario_calculator_panel,
     'shell_open': scenario_shell_open,
     'clipboard': scenario_clipboard,
     'kill_restart': scenario_kill_restart,
