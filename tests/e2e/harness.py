@@ -142,7 +142,7 @@ class Session:
         log = open(os.path.join(self.root, 'app-%d.log' % self.app_runs), 'wb')
         self.app = subprocess.Popen([self.exe], cwd=self.prog, env=self.app_env(), stdout=log,
                                     stderr=subprocess.STDOUT, preexec_fn=_die_with_parent)
-        out = self.run('xdotool', 'search', '--sync', '--onlyvisible', '--pid', str(self.app.pid),
+        out = self.run('xdotool', 'search', '--sync', '--all', '--onlyvisible', '--pid', str(self.app.pid),
                        '--name', '^Mirvak$', timeout=30)
         self.window = out.split()[0]
         if focus:
