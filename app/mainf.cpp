@@ -10,11 +10,10 @@
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QCalendarWidget>
-#include <QProxyStyle>
-#include <QTabBar>
 #include <QFontDatabase>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QProxyStyle>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTimer>

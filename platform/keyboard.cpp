@@ -40,13 +40,9 @@ bool KeyRouter::eventFilter(QObject *watched, QEvent *event)
         // Alt+й must not reach a text box as a character: claim it so it arrives as a
         // key press, which routeCommand then turns into the command.
         auto *key = static_cast<QKeyEvent *>(event);
-        if ((key->modifiers() & kCommandModifiers) == Qt::AltModifier && m_commands
-            && !QApplication::activeModalWidget()) {
-            const QChar us = usKey(key->nativeScanCode());
-            if (!us.isNull() && m_commands(us) && key->key() != us.unicode()) {
-                key->accept();
-                return true;
-            }
+        if (commandFor(key) && key->key() != usKey(key->nativeScanCode()).unicode()) {
+            key->accept();
+            return true;
         }
         return false;
     }
@@ -69,21 +65,34 @@ bool KeyRouter::eventFilter(QObject *watched, QEvent *event)
     }
 }
 
-bool KeyRouter::routeCommand(QKeyEvent *key)
+std::function<void()> KeyRouter::commandFor(const QKeyEvent *key) const
 {
     // While a modal box (an error box) is open the window behind it takes no commands,
     // as its own shortcuts do not fire then either.
     if ((key->modifiers() & kCommandModifiers) != Qt::AltModifier || !m_commands
         || QApplication::activeModalWidget())
-        return false;
+        return {};
     const QChar us = usKey(key->nativeScanCode());
-    if (us.isNull())
-        return false;
-    const std::function<void()> command = m_commands(us);
+    return us.isNull() ? std::function<void()>() : m_commands(us);
+}
+
+bool KeyRouter::routeCommand(QKeyEvent *key)
+{
+    const std::function<void()> command = commandFor(key);
     if (!command)
         return false;
     command();
     return true;
+}
+
+void KeyRouter::resend(QObject *watched, QKeyEvent *key, int qtKey, const QString &text)
+{
+    QKeyEvent retyped(key->type(), qtKey, key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey(),
+                      key->nativeModifiers(), text, key->isAutoRepeat(), ushort(key->count()));
+    m_resending = true;
+    QCoreApplication::sendEvent(watched, &retyped);
+    m_resending = false;
+    key->setAccepted(retyped.isAccepted());
 }
 
 bool KeyRouter::retypeEditingKey(QObject *watched, QKeyEvent *key)
@@ -99,12 +108,7 @@ bool KeyRouter::retypeEditingKey(QObject *watched, QKeyEvent *key)
     const QChar us = usKey(key->nativeScanCode());
     if (us.isNull() || !us.isLetter())
         return false;
-    QKeyEvent retyped(key->type(), us.unicode(), key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey(),
-                      key->nativeModifiers(), key->text(), key->isAutoRepeat(), ushort(key->count()));
-    m_resending = true;
-    QCoreApplication::sendEvent(watched, &retyped);
-    m_resending = false;
-    key->setAccepted(retyped.isAccepted());
+    resend(watched, key, us.unicode(), key->text());
     return true;
 }
 
@@ -137,12 +141,7 @@ bool KeyRouter::retypeText(QObject *watched, QKeyEvent *key)
     if (text == original && qtKey == key->key())
         return false;
 
-    QKeyEvent retyped(key->type(), qtKey, key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey(),
-                      key->nativeModifiers(), text, key->isAutoRepeat(), ushort(key->count()));
-    m_resending = true;
-    QCoreApplication::sendEvent(watched, &retyped);
-    m_resending = false;
-    key->setAccepted(retyped.isAccepted());
+    resend(watched, key, qtKey, text);
     return true;
 }
 

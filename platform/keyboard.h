@@ -31,7 +31,10 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The command of an Alt+key press by its physical key, or an empty function.
+    std::function<void()> commandFor(const QKeyEvent *key) const;
     bool routeCommand(QKeyEvent *key);
+    void resend(QObject *watched, QKeyEvent *key, int qtKey, const QString &text);
     bool retypeEditingKey(QObject *watched, QKeyEvent *key);
     bool retypeText(QObject *watched, QKeyEvent *key);
 
