@@ -2,8 +2,8 @@
 
 #include "app/mainf.h"
 
-#include "platform/keyboard.h"
-#include "platform/memo.h"
+#include "widgets/key_router.h"
+#include "widgets/memo.h"
 #include "ui_mainf.h"
 
 #include <QAction>
@@ -59,7 +59,7 @@ void Tmainf::setupCommands()
     // Qt matches shortcut letters by the character the desktop's layout gives, so with
     // a Russian layout Alt+Q arrives as Alt+Й and misses. The router matches the
     // physical key instead and runs the command whose key it is.
-    m_keys = new platform::KeyRouter(this);
+    m_keys = new widgets::KeyRouter(this);
     m_keys->setCommandLookup([this](QChar usKey) -> std::function<void()> {
         const QKeySequence wanted(QKeyCombination(Qt::AltModifier, Qt::Key(usKey.unicode())));
         for (QAction *action : std::as_const(m_actions)) {
@@ -71,7 +71,7 @@ void Tmainf::setupCommands()
     qApp->installEventFilter(m_keys);
 
     connectGuarded(ui->PageControl_note, &QTabWidget::currentChanged, &Tmainf::PageControl_noteChange);
-    connectGuarded(ui->bufer, &platform::Memo::changed, &Tmainf::buferChange);
+    connectGuarded(ui->bufer, &widgets::Memo::changed, &Tmainf::buferChange);
 }
 
 QAction *Tmainf::command(const QString &name) const

@@ -3,8 +3,9 @@
 #include "about/logo_animation.h"
 #include "app/state_probe.h"
 #include "calc/calc_engine.h"
-#include "platform/keyboard.h"
-#include "platform/memo.h"
+#include "widgets/cp1251_validator.h"
+#include "widgets/key_router.h"
+#include "widgets/memo.h"
 #include "ui_mainf.h"
 
 #include <QAbstractSpinBox>
@@ -62,7 +63,7 @@ void setBase(QWidget *widget, const QColor &colour)
     widget->setPalette(palette);
 }
 
-void centreLines(platform::Memo *memo)
+void centreLines(widgets::Memo *memo)
 {
     QTextOption option = memo->document()->defaultTextOption();
     option.setAlignment(Qt::AlignHCenter);
@@ -137,10 +138,10 @@ void Tmainf::setupLook()
     ui->language->setAutoFillBackground(true);
     ui->language->setFont(pixelFont(sans, 11, true));
 
-    for (platform::Memo *memo : {ui->errors, ui->config, ui->HELP})
+    for (widgets::Memo *memo : {ui->errors, ui->config, ui->HELP})
         centreLines(memo);
-    ui->errors->setScrollBars(platform::ScrollBars::Vertical);
-    ui->config->setScrollBars(platform::ScrollBars::Vertical);
+    ui->errors->setScrollBars(widgets::ScrollBars::Vertical);
+    ui->config->setScrollBars(widgets::ScrollBars::Vertical);
     ui->LBB->setUniformItemSizes(true);
     // Five page captions must fit the window's width, as the narrow tabs of the original did.
     // A proxy style rather than a style sheet: style sheets cost a noticeable part of start-up.
@@ -169,7 +170,7 @@ void Tmainf::setupLook()
     // already admits nothing but the field's format.
     for (QLineEdit *edit : findChildren<QLineEdit *>()) {
         if (!qobject_cast<QAbstractSpinBox *>(edit->parentWidget()))
-            edit->setValidator(new platform::Cp1251Validator(edit));
+            edit->setValidator(new widgets::Cp1251Validator(edit));
     }
 }
 

@@ -2,7 +2,7 @@
 // The main window. How an event flows from a control to a file:
 //
 //   the user types in `note`
-//     -> platform::Memo::changed            (only real text changes; loads of equal text are silent)
+//     -> widgets::Memo::changed            (only real text changes; loads of equal text are silent)
 //     -> Tmainf::noteChange()               (through connectGuarded(): nothing escapes into Qt)
 //     -> platform::saveFile(noteN.mvk)      (atomic: temporary file, fdatasync, rename)
 //     -> on failure appendError(line)       (one line in the `errors` memo)
@@ -29,10 +29,10 @@ class Tmainf;
 namespace calc {
 class Calculator;
 }
-namespace platform {
+namespace widgets {
 class KeyRouter;
 class Memo;
-} // namespace platform
+} // namespace widgets
 
 class Tmainf : public QMainWindow {
     Q_OBJECT
@@ -49,7 +49,7 @@ public:
     // The organizer calendar's selected date (the start of its selection); the calendar
     // itself is built when its page is first shown.
     QDate calendarDate() const;
-    platform::KeyRouter &keyRouter() { return *m_keys; }
+    widgets::KeyRouter &keyRouter() { return *m_keys; }
     // The command table, in its order.
     const QList<QAction *> &ActionList1() const { return m_actions; }
     QAction *command(const QString &name) const;
@@ -149,7 +149,7 @@ private:
     // Shows a page of a page control the way a command does: no change event.
     void selectPage(QTabWidget *control, QWidget *page);
     void selectSlot(int slot);
-    void saveText(platform::Memo *memo, const QString &fileName, const QString &errorLine);
+    void saveText(widgets::Memo *memo, const QString &fileName, const QString &errorLine);
     void digitKey(int digit);
     bool calcPanelDrag(QEvent *event);
     void dropCalcPanel(const QPoint &globalPos);
@@ -162,7 +162,7 @@ private:
 
     std::unique_ptr<Ui::Tmainf> ui;
     std::unique_ptr<calc::Calculator> m_calc;
-    platform::KeyRouter *m_keys = nullptr;
+    widgets::KeyRouter *m_keys = nullptr;
     QList<QAction *> m_actions;
     QTimer *Timer1 = nullptr;
     QTimer *Timer_JOKE = nullptr;

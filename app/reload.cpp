@@ -6,7 +6,7 @@
 #include "app/texts.h"
 #include "calc/calc_engine.h"
 #include "platform/line_file.h"
-#include "platform/memo.h"
+#include "widgets/memo.h"
 #include "ui_mainf.h"
 
 #include <QAction>
@@ -14,7 +14,7 @@
 namespace {
 
 // Loads a line file into a memo when it exists; otherwise logs it as missing.
-bool loadOrLog(Tmainf *window, platform::Memo *memo, const QString &name)
+bool loadOrLog(Tmainf *window, widgets::Memo *memo, const QString &name)
 {
     if (platform::fileExists(name)) {
         memo->loadText(platform::readLineFile(name));

@@ -1,8 +1,8 @@
 #include "app/state_probe.h"
 
 #include "app/mainf.h"
-#include "platform/keyboard.h"
-#include "platform/memo.h"
+#include "widgets/key_router.h"
+#include "widgets/memo.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -85,7 +85,7 @@ QJsonObject snapshot(Tmainf *window)
     for (const char *name : {"kalk", "Label_memory", "chL", "tl", "Label1", "language", "errors", "note", "links",
                              "bufer", "HELP", "memo_help", "note_safe_file_path", "links_safe_file_path"}) {
         QWidget *widget = child(name);
-        if (auto *memo = qobject_cast<platform::Memo *>(widget))
+        if (auto *memo = qobject_cast<widgets::Memo *>(widget))
             texts[QLatin1String(name)] = memo->text();
         else if (auto *edit = qobject_cast<QLineEdit *>(widget))
             texts[QLatin1String(name)] = edit->text();

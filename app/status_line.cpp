@@ -4,8 +4,8 @@
 
 #include "app/texts.h"
 #include "platform/desktop.h"
-#include "platform/keyboard.h"
-#include "platform/memo.h"
+#include "widgets/key_router.h"
+#include "widgets/memo.h"
 #include "ui_mainf.h"
 
 #include <QAction>
@@ -18,7 +18,7 @@ void Tmainf::setupStatusLine()
     ui->tl->setFixedWidth(qMax(42, ui->tl->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")) + 4));
     for (QWidget *label : {ui->chL, ui->tl, ui->Label1, ui->language})
         label->installEventFilter(this);
-    connectGuarded(ui->errors, &platform::Memo::changed, &Tmainf::errorsChange);
+    connectGuarded(ui->errors, &widgets::Memo::changed, &Tmainf::errorsChange);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

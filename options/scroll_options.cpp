@@ -2,7 +2,7 @@
 
 #include "app/mainf.h"
 
-#include "platform/memo.h"
+#include "widgets/memo.h"
 #include "ui_mainf.h"
 
 #include <QRadioButton>
@@ -27,11 +27,11 @@ void Tmainf::setupOptions()
 void Tmainf::setScrollBars(int mode)
 {
     // New bars do not change the text: no save and no clipboard copy follows.
-    for (platform::Memo *memo : {ui->note, ui->links, ui->bufer})
-        memo->setScrollBars(static_cast<platform::ScrollBars>(mode));
+    for (widgets::Memo *memo : {ui->note, ui->links, ui->bufer})
+        memo->setScrollBars(static_cast<widgets::ScrollBars>(mode));
 }
 
-void Tmainf::RadioButton1Click() { setScrollBars(int(platform::ScrollBars::None)); }
-void Tmainf::RadioButton2Click() { setScrollBars(int(platform::ScrollBars::Vertical)); }
-void Tmainf::RadioButton3Click() { setScrollBars(int(platform::ScrollBars::Horizontal)); }
-void Tmainf::RadioButton4Click() { setScrollBars(int(platform::ScrollBars::Both)); }
+void Tmainf::RadioButton1Click() { setScrollBars(int(widgets::ScrollBars::None)); }
+void Tmainf::RadioButton2Click() { setScrollBars(int(widgets::ScrollBars::Vertical)); }
+void Tmainf::RadioButton3Click() { setScrollBars(int(widgets::ScrollBars::Horizontal)); }
+void Tmainf::RadioButton4Click() { setScrollBars(int(widgets::ScrollBars::Both)); }

@@ -3,7 +3,7 @@
 #include "app/mainf.h"
 
 #include "platform/line_file.h"
-#include "platform/memo.h"
+#include "widgets/memo.h"
 #include "platform/paths.h"
 #include "ui_mainf.h"
 
@@ -20,7 +20,7 @@ QString slotFileName(int slot)
 
 void Tmainf::setupNotes()
 {
-    connectGuarded(ui->note, &platform::Memo::changed, &Tmainf::noteChange);
+    connectGuarded(ui->note, &widgets::Memo::changed, &Tmainf::noteChange);
     // A mouse click presses the button (the group keeps one pressed) and then selects;
     // the program's own selections call s1Click..s5Click directly and press nothing.
     connectGuarded(ui->s1, &QAbstractButton::clicked, &Tmainf::s1Click);

@@ -4,23 +4,23 @@
 
 #include "pages/help_banner.h"
 #include "platform/line_file.h"
-#include "platform/memo.h"
+#include "widgets/memo.h"
 #include "ui_mainf.h"
 
 void Tmainf::setupTextPages()
 {
     ui->memo_help->setPlainText(pages::helpBanner());
-    ui->memo_help->setScrollBars(platform::ScrollBars::None);
+    ui->memo_help->setScrollBars(widgets::ScrollBars::None);
     ui->memo_help->setLineWrapMode(QPlainTextEdit::NoWrap);
-    ui->HELP->setScrollBars(platform::ScrollBars::None);
-    connectGuarded(ui->links, &platform::Memo::changed, &Tmainf::linksChange);
-    connectGuarded(ui->memo_help, &platform::Memo::changed, &Tmainf::memo_helpChange);
-    connectGuarded(ui->HELP, &platform::Memo::changed, &Tmainf::HELPChange);
-    connectGuarded(ui->Memo1, &platform::Memo::changed, &Tmainf::Memo1Change);
+    ui->HELP->setScrollBars(widgets::ScrollBars::None);
+    connectGuarded(ui->links, &widgets::Memo::changed, &Tmainf::linksChange);
+    connectGuarded(ui->memo_help, &widgets::Memo::changed, &Tmainf::memo_helpChange);
+    connectGuarded(ui->HELP, &widgets::Memo::changed, &Tmainf::HELPChange);
+    connectGuarded(ui->Memo1, &widgets::Memo::changed, &Tmainf::Memo1Change);
     ui->name->installEventFilter(this);
 }
 
-void Tmainf::saveText(platform::Memo *memo, const QString &fileName, const QString &errorLine)
+void Tmainf::saveText(widgets::Memo *memo, const QString &fileName, const QString &errorLine)
 {
     if (!visibleFlag())
         return;

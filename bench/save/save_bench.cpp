@@ -18,7 +18,7 @@
 #include "app/mainf.h"
 #include "platform/desktop.h"
 #include "platform/line_file.h"
-#include "platform/memo.h"
+#include "widgets/memo.h"
 
 #include <QApplication>
 #include <QDir>
@@ -219,7 +219,7 @@ int runsFor(qsizetype bytes, double scale)
     return std::max(3, int(runs * scale)) | 1;
 }
 
-Row measure(Tmainf &window, platform::Memo *note, QWidget *slotBar, const QString &folder, qsizetype size,
+Row measure(Tmainf &window, widgets::Memo *note, QWidget *slotBar, const QString &folder, qsizetype size,
             int runs)
 {
     Row row;
@@ -406,7 +406,7 @@ int main(int argc, char *argv[])
     if (!QTest::qWaitForWindowExposed(&window) || !window.visibleFlag())
         qFatal("the window did not show");
     window.Action1_1Execute(); // the notepad page, as the user types into it
-    auto *note = window.findChild<platform::Memo *>(QStringLiteral("note"));
+    auto *note = window.findChild<widgets::Memo *>(QStringLiteral("note"));
     auto *slotBar = window.findChild<QWidget *>(QStringLiteral("ps"));
     if (!note || !slotBar || tagOf(slotBar) == 0)
         qFatal("no note, no slot bar or no current slot");

@@ -5,7 +5,7 @@
 
 #include "support/window_fixture.h"
 
-#include "platform/memo.h"
+#include "widgets/memo.h"
 
 #include <QApplication>
 #include <QDir>

@@ -58,7 +58,7 @@ class TestCommands : public QObject {
 
 private:
     static QTabWidget *tabs(WindowFixture &f, const char *name) { return f.child<QTabWidget>(name); }
-    static platform::Memo *memo(WindowFixture &f, const char *name) { return f.child<platform::Memo>(name); }
+    static widgets::Memo *memo(WindowFixture &f, const char *name) { return f.child<widgets::Memo>(name); }
     static QString currentName(QTabWidget *control) { return control->currentWidget()->objectName(); }
     static QString focusName()
     {
@@ -169,7 +169,7 @@ void TestCommands::resizable()
 {
     WindowFixture f;
     Tmainf &w = f.show();
-    platform::Memo *note = memo(f, "note");
+    widgets::Memo *note = memo(f, "note");
     const QSize noteBefore = note->size();
     // Dragging a border: smaller and larger than the start, the pages follow.
     w.resize(320, 300);
@@ -294,7 +294,7 @@ void TestCommands::commandKeysByPhysicalKey()
     // The memo keeps the focus on a page that stays shown: the notepad, or for Alt+Q
     // the help page's text (unlocked so that a typed letter would land in it).
     const bool fromHelp = inner == QLatin1String("TabSheet__NOTE");
-    platform::Memo *target = memo(f, fromHelp ? "HELP" : "note");
+    widgets::Memo *target = memo(f, fromHelp ? "HELP" : "note");
     if (fromHelp) {
         f.window->nameClick();
         f.window->command(QStringLiteral("Action1_5"))->trigger();
@@ -302,7 +302,7 @@ void TestCommands::commandKeysByPhysicalKey()
     target->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), target);
     const QString before = target->text();
-    QSignalSpy typed(target, &platform::Memo::changed);
+    QSignalSpy typed(target, &widgets::Memo::changed);
     QSignalSpy innerChange(tabs(f, "PageControl_note"), &QTabWidget::currentChanged);
     QSignalSpy triggered(f.window->command(command), &QAction::triggered);
 
@@ -323,7 +323,7 @@ void TestCommands::clipboardCommandSkipsTheEntryStep()
     WindowFixture f;
     f.show();
     QGuiApplication::clipboard()->setText(QStringLiteral("в буфере"));
-    platform::Memo *note = memo(f, "note");
+    widgets::Memo *note = memo(f, "note");
     QTRY_COMPARE(QApplication::focusWidget(), note);
 
     QTest::keyClick(note, Qt::Key_X, Qt::AltModifier);
@@ -532,7 +532,7 @@ void TestCommands::handlerErrorReachesErrorBox()
     f.write(QStringLiteral("note2.mvk"), platform::encode1251(u"второй"));
     f.desktop.unreadable.insert(QStringLiteral("note2.mvk"));
     f.show();
-    platform::Memo *note = memo(f, "note");
+    widgets::Memo *note = memo(f, "note");
     typeText(note, QStringLiteral("текст"));
     QCOMPARE(tagOf(f.child("ps")), 1);
 

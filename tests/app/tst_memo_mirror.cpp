@@ -4,7 +4,7 @@
 // must update the copy in place instead of encoding the whole text again.
 
 #include "platform/line_file.h"
-#include "platform/memo.h"
+#include "widgets/memo.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -50,13 +50,13 @@ QString describe(const Step &step)
     return QString::fromLatin1(names[step.kind]) + (shown.isEmpty() ? QString() : u' ' + shown);
 }
 
-int positionIn(const platform::Memo &memo, int position)
+int positionIn(const widgets::Memo &memo, int position)
 {
     const int end = memo.document()->characterCount() - 1;
     return position < 0 || position > end ? end : position;
 }
 
-void apply(platform::Memo &memo, const Step &step)
+void apply(widgets::Memo &memo, const Step &step)
 {
     switch (step.kind) {
     case Step::Keys:
@@ -99,7 +99,7 @@ void apply(platform::Memo &memo, const Step &step)
 }
 
 // Empty when the copy holds the line-file bytes of the text, else what differs.
-QString mirrorFault(const platform::Memo &memo)
+QString mirrorFault(const widgets::Memo &memo)
 {
     const QByteArray expected = platform::lineFileBytes(memo.rawText());
     const QByteArray actual = memo.encodedText();
@@ -185,12 +185,12 @@ private:
     // Applies the steps, checking the copy after each; false (with a test failure) on a
     // wrong copy.
     bool run(const QList<Step> &steps);
-    std::unique_ptr<platform::Memo> m_memo;
+    std::unique_ptr<widgets::Memo> m_memo;
 };
 
 void TestMemoMirror::init()
 {
-    m_memo = std::make_unique<platform::Memo>();
+    m_memo = std::make_unique<widgets::Memo>();
     m_memo->resize(400, 300);
     m_memo->show();
     m_memo->activateWindow();
@@ -322,7 +322,7 @@ void TestMemoMirror::changedHandlerSeesNewBytes()
     const int rebuilds = m_memo->encodedRebuilds();
     QStringList faults;
     int changes = 0;
-    connect(m_memo.get(), &platform::Memo::changed, this, [&] {
+    connect(m_memo.get(), &widgets::Memo::changed, this, [&] {
         ++changes;
         const QString fault = mirrorFault(*m_memo);
         if (!fault.isEmpty())

@@ -80,13 +80,13 @@ class TestNoteSlots : public QObject {
     Q_OBJECT
 
 private:
-    static platform::Memo *note(WindowFixture &f) { return f.child<platform::Memo>("note"); }
+    static widgets::Memo *note(WindowFixture &f) { return f.child<widgets::Memo>("note"); }
     static int currentSlot(WindowFixture &f) { return tagOf(f.child("ps")); }
     static QToolButton *button(WindowFixture &f, int slot)
     {
         return f.child<QToolButton>(QStringLiteral("s%1").arg(slot).toLatin1().constData());
     }
-    static QString log(WindowFixture &f) { return f.child<platform::Memo>("errors")->text(); }
+    static QString log(WindowFixture &f) { return f.child<widgets::Memo>("errors")->text(); }
     static QString status(WindowFixture &f) { return f.child<QLabel>("chL")->text(); }
     static QList<int> pressed(WindowFixture &f)
     {
@@ -261,7 +261,7 @@ void TestNoteSlots::selectSlot()
     note(f)->insertPlainText(QStringLiteral(" экран"));
     const QString onScreen = note(f)->text();
     FolderPicture before = pictureOf(f.dir.path());
-    QSignalSpy changed(note(f), &platform::Memo::changed);
+    QSignalSpy changed(note(f), &widgets::Memo::changed);
 
     select(f, how, slot);
 
@@ -540,7 +540,7 @@ void TestNoteSlots::identicalLoadWritesNothing()
     f.show();
     QCOMPARE(note(f)->text(), QStringLiteral("same\ntext"));
     const FolderPicture before = pictureOf(f.dir.path());
-    QSignalSpy changed(note(f), &platform::Memo::changed);
+    QSignalSpy changed(note(f), &widgets::Memo::changed);
 
     select(f, QStringLiteral("alt"), 2);
     QCOMPARE(currentSlot(f), 2);

@@ -47,7 +47,7 @@ class TestStatusLine : public QObject {
 
 private:
     static QLabel *label(WindowFixture &f, const char *name) { return f.child<QLabel>(name); }
-    static platform::Memo *memo(WindowFixture &f, const char *name) { return f.child<platform::Memo>(name); }
+    static widgets::Memo *memo(WindowFixture &f, const char *name) { return f.child<widgets::Memo>(name); }
     static QString page(WindowFixture &f, const char *control)
     {
         return f.child<QTabWidget>(control)->currentWidget()->objectName();
@@ -168,7 +168,7 @@ void TestStatusLine::statusText()
     QCOMPARE(label(f, "chL")->text(), notice ? kNotice : kNormal);
     // Away from the errors page, so that showing it is seen.
     f.window->command(QStringLiteral("Action1_2"))->trigger();
-    platform::Memo *errors = memo(f, "errors");
+    widgets::Memo *errors = memo(f, "errors");
     const QString logBefore = errors->text();
 
     if (event == QLatin1String("append")) {
@@ -271,11 +271,11 @@ void TestStatusLine::errorLogAppendsLines()
 {
     WindowFixture f;
     f.show();
-    platform::Memo *errors = memo(f, "errors");
+    widgets::Memo *errors = memo(f, "errors");
     QVERIFY(errors->text().startsWith(kLogHeader + u'\n'));
     QVERIFY(!errors->isReadOnly());
     const QString before = errors->text();
-    QSignalSpy changed(errors, &platform::Memo::changed);
+    QSignalSpy changed(errors, &widgets::Memo::changed);
 
     f.window->appendError(QStringLiteral("первая"));
     f.window->appendError(QStringLiteral("Ошибка в записи файла: \"x\""));
@@ -361,7 +361,7 @@ void TestStatusLine::inputLayout()
         clickThroughWindow(label(f, "language"));
     QWidget *box = f.child(target.toLatin1().constData());
     auto *edit = qobject_cast<QLineEdit *>(box);
-    auto *text = qobject_cast<platform::Memo *>(box);
+    auto *text = qobject_cast<widgets::Memo *>(box);
     if (edit)
         edit->clear();
     else
@@ -401,7 +401,7 @@ void TestStatusLine::editingKeysUnderCyrillicLayout()
     QApplication::clipboard()->setText(QStringLiteral("before"));
     QWidget *box = f.child(target.toLatin1().constData());
     auto *edit = qobject_cast<QLineEdit *>(box);
-    auto *memo = qobject_cast<platform::Memo *>(box);
+    auto *memo = qobject_cast<widgets::Memo *>(box);
     if (edit)
         edit->clear();
     box->setFocus();
@@ -445,7 +445,7 @@ void TestStatusLine::outsideCodePage()
     f.show();
     QWidget *box = f.child(target.toLatin1().constData());
     auto *edit = qobject_cast<QLineEdit *>(box);
-    auto *memoBox = qobject_cast<platform::Memo *>(box);
+    auto *memoBox = qobject_cast<widgets::Memo *>(box);
     if (edit) {
         edit->clear();
         edit->setFocus();

@@ -3,7 +3,7 @@
 // typing into a control the way a user does.
 
 #include "platform/line_file.h"
-#include "platform/memo.h"
+#include "widgets/memo.h"
 #include "support/window_fixture.h"
 
 #include <QAction>
@@ -20,9 +20,9 @@ namespace pagetest {
 
 inline const QString kHeader = QStringLiteral("<< Текущие ошибки >>");
 
-inline platform::Memo *memo(const WindowFixture &f, const char *name)
+inline widgets::Memo *memo(const WindowFixture &f, const char *name)
 {
-    auto *m = f.child<platform::Memo>(name);
+    auto *m = f.child<widgets::Memo>(name);
     if (!m)
         qFatal("no memo %s", name);
     return m;

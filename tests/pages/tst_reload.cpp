@@ -41,8 +41,8 @@ QStringList listing(const WindowFixture &f)
 void verifyBothScrollBars(const WindowFixture &f)
 {
     for (const char *name : {"note", "links", "bufer"}) {
-        platform::Memo *m = memo(f, name);
-        QCOMPARE(m->scrollBars(), platform::ScrollBars::Both);
+        widgets::Memo *m = memo(f, name);
+        QCOMPARE(m->scrollBars(), widgets::ScrollBars::Both);
         QCOMPARE(m->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QCOMPARE(m->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     }
@@ -211,17 +211,17 @@ void TestReload::emptyStartupNoteName()
 void TestReload::reloadRestoresBothScrollBars_data()
 {
     QTest::addColumn<QString>("radio");
-    QTest::addColumn<platform::ScrollBars>("chosen");
-    QTest::newRow("Без бегунков") << QStringLiteral("RadioButton1") << platform::ScrollBars::None;
-    QTest::newRow("Только вертикальный") << QStringLiteral("RadioButton2") << platform::ScrollBars::Vertical;
+    QTest::addColumn<widgets::ScrollBars>("chosen");
+    QTest::newRow("Без бегунков") << QStringLiteral("RadioButton1") << widgets::ScrollBars::None;
+    QTest::newRow("Только вертикальный") << QStringLiteral("RadioButton2") << widgets::ScrollBars::Vertical;
     QTest::newRow("Только горизонтальный")
-        << QStringLiteral("RadioButton3") << platform::ScrollBars::Horizontal;
+        << QStringLiteral("RadioButton3") << widgets::ScrollBars::Horizontal;
 }
 
 void TestReload::reloadRestoresBothScrollBars()
 {
     QFETCH(QString, radio);
-    QFETCH(platform::ScrollBars, chosen);
+    QFETCH(widgets::ScrollBars, chosen);
     WindowFixture f;
     f.show();
     f.child<QRadioButton>(radio.toLatin1().constData())->click();

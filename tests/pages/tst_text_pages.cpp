@@ -95,7 +95,7 @@ void TestTextPages::savesOnEveryChangeOnlyWhileVisible()
     QFETCH(QString, pageCommand);
     WindowFixture f;
     f.create();
-    platform::Memo *m = memo(f, memoName.toLatin1().constData());
+    widgets::Memo *m = memo(f, memoName.toLatin1().constData());
     // While the window is hidden a change writes nothing.
     m->appendLine(QStringLiteral("скрыто"));
     QVERIFY(!exists(f, file));
@@ -125,7 +125,7 @@ void TestTextPages::failedSaveLogsItsLine()
     makeDir(f, file); // a folder under the file's name: every save fails
     f.show();
     openPage(f, pageCommand, locked);
-    platform::Memo *m = memo(f, memoName.toLatin1().constData());
+    widgets::Memo *m = memo(f, memoName.toLatin1().constData());
     const QStringList before = errorLines(f);
 
     type(m, QStringLiteral("ab"));
@@ -163,7 +163,7 @@ void TestTextPages::linksNameReadAtEachSave()
         makeDir(f, folder);
     f.show();
     f.window->command(QStringLiteral("Action1_2"))->trigger();
-    platform::Memo *links = memo(f, "links");
+    widgets::Memo *links = memo(f, "links");
     type(links, QStringLiteral("a"));
     const QByteArray oldFile = f.read(QStringLiteral("LINKS.mvk"));
     QCOMPARE(oldFile, QByteArray("a"));
@@ -193,8 +193,8 @@ void TestTextPages::nameClickUnlocksHelp()
 {
     WindowFixture f;
     f.show();
-    platform::Memo *help = memo(f, "HELP");
-    platform::Memo *banner = memo(f, "memo_help");
+    widgets::Memo *help = memo(f, "HELP");
+    widgets::Memo *banner = memo(f, "memo_help");
     f.window->command(QStringLiteral("Action1_5"))->trigger();
     const QString helpText = help->text();
     const QString bannerText = banner->text();
@@ -241,8 +241,8 @@ void TestTextPages::helpPageLook()
 {
     WindowFixture f;
     f.show();
-    platform::Memo *help = memo(f, "HELP");
-    platform::Memo *banner = memo(f, "memo_help");
+    widgets::Memo *help = memo(f, "HELP");
+    widgets::Memo *banner = memo(f, "memo_help");
     QVERIFY(help->isReadOnly());
     QVERIFY(help->document()->defaultTextOption().alignment() & Qt::AlignHCenter);
     QVERIFY(banner->isReadOnly());
@@ -257,7 +257,7 @@ void TestTextPages::helpPageLook()
     QVERIFY2(qAbs(left - expectedLeft) <= 8,
              qPrintable(QStringLiteral("%1 vs %2").arg(left).arg(expectedLeft)));
     QVERIFY(banner->cursorRect(QTextCursor(banner->document())).left() < 10);
-    for (platform::Memo *m : {help, banner}) {
+    for (widgets::Memo *m : {help, banner}) {
         QCOMPARE(m->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         QCOMPARE(m->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     }
@@ -332,7 +332,7 @@ void TestTextPages::notepadNeverWritesStartupNote()
     f.child<QLineEdit>("note_safe_file_path")->setText(startName);
     QFile::remove(f.path(QStringLiteral("note1.mvk"))); // so that the reload keeps the start-up note
     pressF5(f);
-    platform::Memo *note = memo(f, "note");
+    widgets::Memo *note = memo(f, "note");
     QCOMPARE(note->text(), QStringLiteral("Начальная запись\n"));
 
     type(note, QStringLiteral("abc"));
@@ -395,7 +395,7 @@ void TestTextPages::shippedHelpFilesInTheWindow()
     f.window->command(QStringLiteral("Action1_5"))->trigger();
     QApplication::processEvents();
 
-    platform::Memo *help = memo(f, "HELP");
+    widgets::Memo *help = memo(f, "HELP");
     QCOMPARE(errorLines(f), (QStringList{kHeader, missing(QStringLiteral("NOTE.mvk")),
                                          missing(QStringLiteral("LINKS.mvk"))}));
     QCOMPARE(memo(f, "memo_help")->text(), pages::helpBanner());

@@ -1,4 +1,4 @@
-#include "platform/keyboard.h"
+#include "widgets/key_router.h"
 
 #include "platform/line_file.h"
 
@@ -10,7 +10,12 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
-namespace platform {
+namespace widgets {
+
+using platform::InputLayout;
+using platform::layoutChar;
+using platform::usKey;
+using platform::restrictTo1251;
 namespace {
 
 bool isTextBox(QObject *object)
@@ -145,10 +150,4 @@ bool KeyRouter::retypeText(QObject *watched, QKeyEvent *key)
     return true;
 }
 
-QValidator::State Cp1251Validator::validate(QString &input, int &) const
-{
-    input = restrictTo1251(input);
-    return Acceptable;
-}
-
-} // namespace platform
+} // namespace widgets

@@ -8,7 +8,7 @@
 
 class QTextDocument;
 
-namespace platform {
+namespace widgets {
 
 enum class ScrollBars { None, Vertical, Horizontal, Both };
 
@@ -71,4 +71,4 @@ private:
     ScrollBars m_bars = ScrollBars::None;
 };
 
-} // namespace platform
+} // namespace widgets

@@ -4,17 +4,15 @@
 //   whatever layout the desktop has;
 // - the program's input layout: in English or Russian mode a key typed into a text box
 //   gives that layout's character of the physical key;
-// - characters that code page 1251 cannot hold are typed as '?'.
 
 #include "platform/key_tables.h"
 
 #include <QObject>
-#include <QValidator>
 #include <functional>
 
 class QKeyEvent;
 
-namespace platform {
+namespace widgets {
 
 class KeyRouter : public QObject {
     Q_OBJECT
@@ -24,8 +22,8 @@ public:
 
     explicit KeyRouter(QObject *parent = nullptr);
 
-    void setInputLayout(InputLayout layout) { m_layout = layout; }
-    InputLayout inputLayout() const { return m_layout; }
+    void setInputLayout(platform::InputLayout layout) { m_layout = layout; }
+    platform::InputLayout inputLayout() const { return m_layout; }
     void setCommandLookup(CommandLookup lookup) { m_commands = std::move(lookup); }
 
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -38,17 +36,9 @@ private:
     bool retypeEditingKey(QObject *watched, QKeyEvent *key);
     bool retypeText(QObject *watched, QKeyEvent *key);
 
-    InputLayout m_layout = InputLayout::Desktop;
+    platform::InputLayout m_layout = platform::InputLayout::Desktop;
     CommandLookup m_commands;
     bool m_resending = false;
 };
 
-// Keeps an edit box's text within code page 1251: other characters become '?'.
-class Cp1251Validator : public QValidator {
-    Q_OBJECT
-public:
-    using QValidator::QValidator;
-    State validate(QString &input, int &pos) const override;
-};
-
-} // namespace platform
+} // namespace widgets

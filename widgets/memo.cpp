@@ -1,4 +1,4 @@
-#include "platform/memo.h"
+#include "widgets/memo.h"
 
 #include "platform/line_file.h"
 
@@ -11,7 +11,10 @@
 
 #include <utility>
 
-namespace platform {
+namespace widgets {
+
+using platform::lineFileBytes;
+using platform::restrictTo1251;
 
 namespace {
 
@@ -204,4 +207,4 @@ void Memo::insertFromMimeData(const QMimeData *source)
     QPlainTextEdit::insertFromMimeData(&filtered);
 }
 
-} // namespace platform
+} // namespace widgets
