@@ -1,6 +1,7 @@
 #pragma once
 // Errors that end a handler and reach the application-wide error box.
 
+#include <QObject>
 #include <QString>
 #include <exception>
 #include <utility>
@@ -34,6 +35,16 @@ template <class F> void guarded(F &&handler)
     } catch (...) {
         reportCurrentException();
     }
+}
+
+// Connects a signal to a handler of receiver that runs under guarded(): a handler's
+// error shows in the error box and never reaches Qt's event loop.
+template <class Sender, class Signal, class Receiver>
+QMetaObject::Connection connectGuarded(Sender *sender, Signal signal, Receiver *receiver,
+                                       void (Receiver::*handler)())
+{
+    return QObject::connect(sender, signal, receiver,
+                            [receiver, handler] { guarded([&] { (receiver->*handler)(); }); });
 }
 
 } // namespace platform
