@@ -7,6 +7,7 @@ write a JSON snapshot to $MIRVAK_STATE_FILE.
 """
 
 import ctypes
+import ctypes.util
 import json
 import os
 import select
@@ -320,3 +321,94 @@ def read_bytes(path):
             return f.read()
     except (FileNotFoundError, IsADirectoryError):
         return None
+
+
+# Shared by the scenarios: the page table and the start-up lines.
+ERROR_HEADER = '<< Текущие ошибки >>'
+MISSING_LINES = ['Не существует файла: "%s"' % name for name in ('NOTE.mvk', 'LINKS.mvk', 'HELP.hlp', 'LOGO HELP.hlp')]
+
+# Command key -> (all_PageControl page, PageControl_note page or None when it does not matter)
+PAGE_KEYS = [
+    ('a', 'TabSheet_NOTE', 'TabSheet__LINKS'),
+    ('z', 'TabSheet_NOTE', 'TabSheet_KALK'),
+    ('x', 'TabSheet_NOTE', 'TabSheet_BUFER'),
+    ('c', 'TabSheet_NOTE', 'TabSheet_HELP'),
+    ('w', 'TabSheet_ORG', None),
+    ('e', 'TabSheet_BUDIL', None),
+    ('r', 'TabSheet_OPTION', None),
+    ('t', 'TabSheet_ABOUT', None),
+    ('q', 'TabSheet_NOTE', 'TabSheet__NOTE'),
+]
+
+EDITABLE = ('note', 'links', 'errors', 'kalk')
+
+
+def on_page(state, top, note_page):
+    return state['pages']['all_PageControl'] == top and (
+        note_page is None or state['pages']['PageControl_note'] == note_page)
+
+
+# Window-manager requests and mouse drags.
+class _ClientMessage(ctypes.Structure):
+    _fields_ = [('type', ctypes.c_int), ('serial', ctypes.c_ulong), ('send_event', ctypes.c_int),
+                ('display', ctypes.c_void_p), ('window', ctypes.c_ulong), ('message_type', ctypes.c_ulong),
+                ('format', ctypes.c_int), ('data', ctypes.c_long * 5)]
+
+
+class _XEvent(ctypes.Union):
+    _fields_ = [('xclient', _ClientMessage), ('pad', ctypes.c_long * 24)]
+
+
+def request_close(display, window):
+    """Asks a window to close the way a window manager's close button does (WM_DELETE_WINDOW).
+
+    There is no window manager under Xvfb, and "xdotool windowclose" destroys the X window
+    behind the program's back instead of asking it.
+    """
+    x11 = ctypes.CDLL(ctypes.util.find_library('X11') or 'libX11.so.6')
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                               ctypes.POINTER(_XEvent)]
+    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    # XOpenDisplay gives NULL when the server cannot be reached.
+    connection = x11.XOpenDisplay(display.encode())
+    check(connection, 'cannot open display %s' % display)
+    try:
+        event = _XEvent()
+        event.xclient.type = 33  # ClientMessage
+        event.xclient.window = window
+        event.xclient.message_type = x11.XInternAtom(connection, b'WM_PROTOCOLS', 0)
+        event.xclient.format = 32
+        event.xclient.data[0] = x11.XInternAtom(connection, b'WM_DELETE_WINDOW', 0)
+        event.xclient.data[1] = 0  # CurrentTime
+        # XSendEvent gives 0 when the event could not be converted for the wire.
+        check(x11.XSendEvent(connection, window, 0, 0, ctypes.byref(event)), 'XSendEvent failed')
+        x11.XSync(connection, 0)
+    finally:
+        x11.XCloseDisplay(connection)
+
+
+def drag(s, start, end, steps=4):
+    """Left button down at start, a few moves, up at end: a real drag, not a single jump."""
+    command = ['xdotool', 'mousemove', str(start[0]), str(start[1]), 'mousedown', '1']
+    for step in range(1, steps + 1):
+        x = start[0] + (end[0] - start[0]) * step // steps
+        y = start[1] + (end[1] - start[1]) * step // steps
+        command += ['sleep', '0.03', 'mousemove', str(x), str(y)]
+    s.run(*command, 'sleep', '0.03', 'mouseup', '1')
+
+
+def floating_calc_windows(s):
+    # --all: xdotool's default joins --pid and --name with "or".
+    result = subprocess.run(['xdotool', 'search', '--all', '--onlyvisible', '--pid', str(s.app.pid),
+                             '--name', '^Калькулятор'], env=s.x_env(), timeout=10,
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    return [window for window in result.stdout.split() if window != s.window]
+
+
+def overlaps(a, b):
+    return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]

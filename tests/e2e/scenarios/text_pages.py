@@ -1,0 +1,32 @@
+"""The links page."""
+
+import os
+import random
+import re
+import signal
+import subprocess
+import time
+
+from harness import (KEY, SKIP, STATUS_NORMAL, STATUS_NOTICE, Failure, Session, check,  # noqa: F401
+                     line_file_bytes, missing_tools, read_bytes, ERROR_HEADER, MISSING_LINES,
+                     PAGE_KEYS, EDITABLE, on_page, request_close, drag, floating_calc_windows, overlaps)
+
+
+def scenario_links(s):
+    """Typing on the links page writes LINKS.mvk in Windows-1251 with CR LF."""
+    s.start_x()
+    s.start_app()
+    s.alt('a')
+    s.wait_state(lambda st: on_page(st, 'TabSheet_NOTE', 'TabSheet__LINKS') and st['focus'] == 'links',
+                 'links page focused')
+    links = os.path.join(s.prog, 'LINKS.mvk')
+    check(read_bytes(links) is None, 'LINKS.mvk written before any edit')
+    s.set_layout('us')
+    s.type_text('https://example.org/a?b=1\n')
+    s.set_layout('ru')
+    s.type_text('Ссылки: ёж\n')
+    text = 'https://example.org/a?b=1\nСсылки: ёж\n'
+    s.wait_text('links', text)
+    s.wait_file(links, lambda data: data == line_file_bytes(text), 'the links text in cp1251 with CR LF')
+    check(s.state()['tags']['ps'] == 1 and read_bytes(os.path.join(s.prog, 'note1.mvk')) == b'',
+          'editing the links touched the notepad')
