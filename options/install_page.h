@@ -1,0 +1,62 @@
+#pragma once
+// The installation sub-page `tin`: a script in `rash` that registers the .mvk file type
+// for the user, written to "regedit.sh" and run by `si1`, and a launcher of the program
+// on the user's desktop made by `si2` under the name typed in `eln`.
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QAbstractButton;
+class QLineEdit;
+
+namespace widgets
+{
+class Memo;
+}
+
+namespace options
+{
+
+class InstallPage : public QObject
+{
+    Q_OBJECT
+public:
+    struct Widgets {
+        widgets::Memo *rash;
+        QAbstractButton *si1;
+        QLineEdit *eln;
+        QAbstractButton *si2;
+    };
+    struct Services {
+        // The folder launchers go to; platform::desktopFolder() when not given.
+        std::function<QString()> desktopFolder;
+        // The running executable's full path; the application's own when not given.
+        std::function<QString()> executable;
+    };
+
+    // The script's name, bare: it lies in the current directory.
+    static const QString kScriptFile;
+
+    // The script `rash` starts with: six lines of POSIX sh, each ended by a line break.
+    // The file gets CR LF line ends like every line file; each line ends in a comment, so
+    // the CR stays out of the commands.
+    static QString defaultScript();
+
+    // Fills `rash` with the default script.
+    InstallPage(const Widgets &widgets, Services services, QObject *parent);
+
+    // Writes the lines of `rash` to the script file and runs it with /bin/sh, detached,
+    // without looking at its result. A failed write throws and runs nothing.
+    void si1Click();
+    // Makes the desktop launcher named by `eln` for the running executable, replacing an
+    // earlier one. A name holding '/' makes none; other failures leave no file and report
+    // nothing.
+    void si2Click();
+
+private:
+    Widgets m_ui;
+    Services m_services;
+};
+
+} // namespace options

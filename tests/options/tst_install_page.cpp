@@ -1,0 +1,397 @@
+// The installation sub-page: the registration script written byte for byte as the memo
+// holds it and handed to /bin/sh, and the desktop launcher: its name, its fields read back
+// the way a desktop reads them, its mode, and what desktop-file-validate says of it.
+
+#include "options/install_page.h"
+#include "platform/desktop_entry.h"
+#include "platform/line_file.h"
+#include "support/recording_desktop.h"
+#include "widgets/memo.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+
+namespace
+{
+
+// The sub-page's controls in a temporary current directory, with a desktop folder of
+// their own and a fixed executable path.
+struct Fixture {
+    explicit Fixture(const QString &executable = QStringLiteral("/opt/Mirvak/mirvak"))
+        : oldCwd(QDir::currentPath()), desktopFolder(dir.filePath(QStringLiteral("Desktop")))
+    {
+        QDir::setCurrent(dir.path());
+        QDir().mkpath(desktopFolder);
+        eln.setText(QStringLiteral("Mirvak"));
+        page = std::make_unique<options::InstallPage>(
+            options::InstallPage::Widgets{&rash, &si1, &eln, &si2},
+            options::InstallPage::Services{[this] { return desktopFolder; },
+                                           [executable] { return executable; }},
+            nullptr);
+    }
+    ~Fixture() { QDir::setCurrent(oldCwd); }
+
+    QByteArray read(const QString &path) const
+    {
+        QFile file(QDir(dir.path()).filePath(path));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+    QStringList entries(const QString &folder) const
+    {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    QString oldCwd;
+    QTemporaryDir dir;
+    QString desktopFolder;
+    RecordingDesktop desktop;
+    widgets::Memo rash;
+    QToolButton si1;
+    QLineEdit eln;
+    QToolButton si2;
+    std::unique_ptr<options::InstallPage> page;
+};
+
+// The keys of a desktop entry's main group, read as the Desktop Entry Specification says
+// (string values unescaped).
+QMap<QString, QString> entryKeys(const QByteArray &bytes)
+{
+    QMap<QString, QString> keys;
+    const QStringList lines = QString::fromUtf8(bytes).split(u'\n');
+    if (lines.value(0) != QLatin1String("[Desktop Entry]"))
+        return keys;
+    for (const QString &line : lines.mid(1)) {
+        const qsizetype eq = line.indexOf(u'=');
+        if (line.startsWith(u'[') || eq < 0)
+            continue;
+        const QString raw = line.mid(eq + 1).trimmed();
+        QString value;
+        for (qsizetype i = 0; i < raw.size(); ++i) {
+            if (raw[i] != u'\\' || i + 1 == raw.size()) {
+                value += raw[i];
+                continue;
+            }
+            const QChar next = raw[++i];
+            value += next == u's'   ? QChar(u' ')
+                     : next == u'n' ? QChar(u'\n')
+                     : next == u't' ? QChar(u'\t')
+                     : next == u'r' ? QChar(u'\r')
+                                    : next;
+        }
+        keys.insert(line.left(eq).trimmed(), value);
+    }
+    return keys;
+}
+
+// The arguments of an unescaped Exec value, as a launcher splits them: blanks separate,
+// double quotes group, and inside quotes a backslash takes the next character as it is;
+// "%%" is a percent sign.
+QStringList execArguments(const QString &exec)
+{
+    QStringList arguments;
+    QString current;
+    bool inArgument = false;
+    bool quoted = false;
+    for (qsizetype i = 0; i < exec.size(); ++i) {
+        const QChar c = exec[i];
+        if (quoted) {
+            if (c == u'"')
+                quoted = false;
+            else if (c == u'\\' && i + 1 < exec.size())
+                current += exec[++i];
+            else if (c == u'%' && i + 1 < exec.size() && exec[i + 1] == u'%')
+                current += exec[++i];
+            else
+                current += c;
+        } else if (c == u' ') {
+            if (inArgument)
+                arguments.append(std::exchange(current, QString()));
+            inArgument = false;
+        } else {
+            inArgument = true;
+            if (c == u'"')
+                quoted = true;
+            else if (c == u'%' && i + 1 < exec.size() && exec[i + 1] == u'%')
+                current += exec[++i];
+            else
+                current += c;
+        }
+    }
+    if (inArgument)
+        arguments.append(current);
+    return arguments;
+}
+
+const QFileDevice::Permissions kMode0755 =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+    QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+
+QFileDevice::Permissions modeOf(const QString &path)
+{
+    // ReadUser and friends mirror the owner bits for the current user; compare the owner,
+    // group and other bits only.
+    return QFile::permissions(path) & kMode0755;
+}
+
+} // namespace
+
+class TestInstallPage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void defaultScriptIsSixShellLines();
+    void scriptWrittenAsTheMemoHoldsIt_data();
+    void scriptWrittenAsTheMemoHoldsIt();
+    void scriptThatCannotBeWrittenRunsNothing();
+    void launcherNamedByEln_data();
+    void launcherNamedByEln();
+    void launcherCreatesNothingWhereItCannot_data();
+    void launcherCreatesNothingWhereItCannot();
+    void secondClickReplacesLauncher();
+    void launcherStartsTheTarget_data();
+    void launcherStartsTheTarget();
+    void desktopFolderFollowsUserDirs();
+};
+
+void TestInstallPage::defaultScriptIsSixShellLines()
+{
+    Fixture f;
+    const QString script = options::InstallPage::defaultScript();
+    QCOMPARE(f.rash.text(), script);
+    QVERIFY(script.endsWith(u'\n'));
+    const QStringList lines = script.chopped(1).split(u'\n');
+    QCOMPARE(lines.size(), 6);
+    // The CR of each CR LF line end falls into a comment; the script is ASCII, so code
+    // page 1251 writes it unchanged.
+    for (const QString &line : lines) {
+        QVERIFY2(line.endsWith(QLatin1String(" #")), qPrintable(line));
+        QVERIFY2(std::all_of(line.begin(), line.end(),
+                             [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; }),
+                 qPrintable(line));
+    }
+    // The shell reads it as it will be written: sh -n checks the syntax without running it.
+    if (QStandardPaths::findExecutable(QStringLiteral("sh")).isEmpty())
+        QSKIP("no sh");
+    QProcess sh;
+    sh.start(QStringLiteral("sh"), {QStringLiteral("-n")});
+    QVERIFY(sh.waitForStarted());
+    sh.write(platform::lineFileBytes(script));
+    sh.closeWriteChannel();
+    QVERIFY(sh.waitForFinished());
+    QCOMPARE(sh.readAllStandardError(), QByteArray());
+    QCOMPARE(sh.exitCode(), 0);
+}
+
+void TestInstallPage::scriptWrittenAsTheMemoHoldsIt_data()
+{
+    QTest::addColumn<QString>("text"); // "<default>" keeps the memo as it starts
+    QTest::addColumn<QByteArray>("bytes");
+
+    QByteArray defaultBytes = options::InstallPage::defaultScript().toLatin1();
+    defaultBytes.replace("\n", "\r\n");
+    QTest::newRow("unchanged: six lines, each ended by CR LF") << "<default>" << defaultBytes;
+    QTest::newRow("edited lines as edited")
+        << "echo один\nexit 3" << QByteArray("echo \xee\xe4\xe8\xed\r\nexit 3");
+    QTest::newRow("emptied memo: empty file") << "" << QByteArray();
+}
+
+void TestInstallPage::scriptWrittenAsTheMemoHoldsIt()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    Fixture f;
+    QFile old(f.dir.filePath(QStringLiteral("regedit.sh")));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("an earlier script that is longer than every row of this table, to be replaced\n");
+    old.close();
+    if (text != QLatin1String("<default>"))
+        f.rash.loadText(text);
+
+    f.si1.click();
+
+    QVERIFY2(f.desktop.errors.isEmpty(), qPrintable(f.desktop.errors.join(u'\n')));
+    QCOMPARE(f.read(QStringLiteral("regedit.sh")), bytes);
+    // Run by /bin/sh in the current directory, even when empty; nothing else is asked.
+    QCOMPARE(f.desktop.started, QStringList{QStringLiteral("/bin/sh regedit.sh")});
+    QCOMPARE(f.desktop.opened, QStringList());
+}
+
+void TestInstallPage::scriptThatCannotBeWrittenRunsNothing()
+{
+    Fixture f;
+    QVERIFY(QDir(f.dir.path()).mkdir(QStringLiteral("regedit.sh")));
+
+    f.si1.click();
+
+    QCOMPARE(f.desktop.errors, QStringList{QStringLiteral("Cannot create file regedit.sh.")});
+    QCOMPARE(f.desktop.started, QStringList());
+    QCOMPARE(f.rash.text(), options::InstallPage::defaultScript());
+}
+
+void TestInstallPage::launcherNamedByEln_data()
+{
+    QTest::addColumn<QString>("eln");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("shownName");
+
+    QTest::newRow("as the page starts") << "Mirvak"
+                                        << "Mirvak.desktop"
+                                        << "Mirvak";
+    QTest::newRow("empty name: .desktop") << ""
+                                          << ".desktop"
+                                          << "Mirvak";
+    QTest::newRow("Cyrillic with blanks") << "Мой органайзер"
+                                          << "Мой органайзер.desktop"
+                                          << "Мой органайзер";
+    QTest::newRow("leading blank and backslash") << " a\\b"
+                                                 << " a\\b.desktop"
+                                                 << " a\\b";
+    QTest::newRow("dots") << ".."
+                          << "...desktop"
+                          << "..";
+}
+
+void TestInstallPage::launcherNamedByEln()
+{
+    QFETCH(QString, eln);
+    QFETCH(QString, file);
+    QFETCH(QString, shownName);
+    Fixture f;
+    f.eln.setText(eln);
+
+    f.si2.click();
+
+    QVERIFY2(f.desktop.errors.isEmpty(), qPrintable(f.desktop.errors.join(u'\n')));
+    QCOMPARE(f.entries(f.desktopFolder), QStringList{file});
+    const QString path = f.desktopFolder + u'/' + file;
+    QCOMPARE(modeOf(path), kMode0755);
+    const QMap<QString, QString> keys = entryKeys(f.read(path));
+    QCOMPARE(keys.value(QStringLiteral("Type")), QStringLiteral("Application"));
+    QCOMPARE(keys.value(QStringLiteral("Name")), shownName);
+    QCOMPARE(execArguments(keys.value(QStringLiteral("Exec"))),
+             QStringList{QStringLiteral("/opt/Mirvak/mirvak")});
+    QCOMPARE(keys.value(QStringLiteral("Icon")), QStringLiteral("mirvak"));
+    // Empty description, working folder and arguments write no key.
+    QVERIFY(!keys.contains(QStringLiteral("Comment")));
+    QVERIFY(!keys.contains(QStringLiteral("Path")));
+    QCOMPARE(f.entries(f.dir.path()), QStringList{QStringLiteral("Desktop")});
+}
+
+void TestInstallPage::launcherCreatesNothingWhereItCannot_data()
+{
+    QTest::addColumn<QString>("eln");
+    QTest::addColumn<bool>("desktopExists");
+
+    QTest::newRow("name with a slash") << "sub/Mirvak" << true;
+    QTest::newRow("name that is only a slash") << "/" << true;
+    QTest::newRow("name longer than a file name can be") << QString(300, u'я') << true;
+    QTest::newRow("no desktop folder") << "Mirvak" << false;
+}
+
+void TestInstallPage::launcherCreatesNothingWhereItCannot()
+{
+    QFETCH(QString, eln);
+    QFETCH(bool, desktopExists);
+    Fixture f;
+    QVERIFY(QDir(f.desktopFolder).mkdir(QStringLiteral("sub")));
+    if (!desktopExists)
+        QVERIFY(QDir(f.desktopFolder).removeRecursively());
+    f.eln.setText(eln);
+
+    f.si2.click();
+
+    // Nothing is created anywhere and nothing is reported.
+    QCOMPARE(f.desktop.errors, QStringList());
+    QCOMPARE(f.entries(f.desktopFolder), desktopExists ? QStringList{QStringLiteral("sub")} : QStringList());
+    if (desktopExists)
+        QCOMPARE(f.entries(f.desktopFolder + QLatin1String("/sub")), QStringList());
+    QCOMPARE(f.entries(f.dir.path()), desktopExists ? QStringList{QStringLiteral("Desktop")} : QStringList());
+}
+
+void TestInstallPage::secondClickReplacesLauncher()
+{
+    Fixture f;
+    const QString path = f.desktopFolder + QLatin1String("/Mirvak.desktop");
+    QFile stale(path);
+    QVERIFY(stale.open(QIODevice::WriteOnly));
+    stale.write("[Desktop Entry]\nType=Application\nName=Old\nExec=/old/program and a long tail to be cut\n");
+    stale.close();
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+
+    f.si2.click();
+    const QByteArray first = f.read(path);
+    f.si2.click();
+
+    QCOMPARE(f.read(path), first);
+    QCOMPARE(entryKeys(first).value(QStringLiteral("Name")), QStringLiteral("Mirvak"));
+    QCOMPARE(modeOf(path), kMode0755);
+    QCOMPARE(f.entries(f.desktopFolder), QStringList{QStringLiteral("Mirvak.desktop")});
+}
+
+void TestInstallPage::launcherStartsTheTarget_data()
+{
+    QTest::addColumn<QString>("target");
+
+    QTest::newRow("plain path") << "/usr/bin/mirvak";
+    QTest::newRow("blank in the folder") << "/home/user/My Programs/mirvak";
+    QTest::newRow("Cyrillic folder") << "/home/user/Программы/mirvak";
+    QTest::newRow("double quote") << "/tmp/a\"b/mirvak";
+    QTest::newRow("single quote") << "/tmp/it's/mirvak";
+    QTest::newRow("dollar and backtick") << "/tmp/$HOME`x`/mirvak";
+    QTest::newRow("backslash") << "/tmp/back\\slash/mirvak";
+    QTest::newRow("percent, no field code") << "/tmp/100%f/mirvak";
+    QTest::newRow("shell characters") << "/tmp/a;b&c|d<e>f*g?h#i(j)~k/mirvak";
+}
+
+void TestInstallPage::launcherStartsTheTarget()
+{
+    QFETCH(QString, target);
+    Fixture f(target);
+
+    f.si2.click();
+
+    const QString path = f.desktopFolder + QLatin1String("/Mirvak.desktop");
+    const QByteArray bytes = f.read(path);
+    QCOMPARE(execArguments(entryKeys(bytes).value(QStringLiteral("Exec"))), QStringList{target});
+
+    const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+    if (validator.isEmpty())
+        QSKIP("desktop-file-validate is not installed (desktop-file-utils)");
+    QProcess validate;
+    validate.start(validator, {path});
+    QVERIFY(validate.waitForFinished());
+    const QByteArray output = validate.readAllStandardOutput() + validate.readAllStandardError();
+    QVERIFY2(validate.exitCode() == 0 && !output.contains("error"), (output + "\n" + bytes).constData());
+}
+
+void TestInstallPage::desktopFolderFollowsUserDirs()
+{
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    qunsetenv("XDG_CONFIG_HOME");
+    const QString fallback = platform::desktopFolder();
+    QDir(home.path()).mkpath(QStringLiteral(".config"));
+    QFile dirs(home.filePath(QStringLiteral(".config/user-dirs.dirs")));
+    QVERIFY(dirs.open(QIODevice::WriteOnly));
+    dirs.write("XDG_DESKTOP_DIR=\"$HOME/Рабочий стол\"\n");
+    dirs.close();
+    const QString named = platform::desktopFolder();
+    qputenv("HOME", oldHome);
+    if (!oldConfig.isEmpty())
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+
+    QCOMPARE(fallback, home.filePath(QStringLiteral("Desktop")));
+    QCOMPARE(named, home.filePath(QStringLiteral("Рабочий стол")));
+}
+
+QTEST_MAIN(TestInstallPage)
+#include "tst_install_page.moc"
