@@ -1,5 +1,6 @@
-// Line files: the 1251 coding, line breaks both ways, and the atomic replacement that
-// must leave the old content whole and no temporary behind whatever goes wrong.
+// Line files on disk: the atomic replacement that must leave the old content whole and
+// no temporary behind whatever goes wrong, reading, and the program folder. The coding
+// itself is tested in tst_line_format.
 
 #include "platform/desktop.h"
 #include "platform/error.h"
@@ -11,7 +12,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QStandardPaths>
-#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -128,17 +128,6 @@ private slots:
     void init();
     void cleanup();
 
-    void writing_data();
-    void writing();
-    void reading_data();
-    void reading();
-    void tableMatchesIcu();
-    void allByteValuesRoundTrip();
-    void unmappable_data();
-    void unmappable();
-    void fits_data();
-    void fits();
-    void restrictKeepsLineBreaks();
     void cyrillicThroughDisk();
 
     void replacesContent_data();
@@ -189,163 +178,6 @@ void LineFileTest::cleanup()
     setUnnamedTemporaryFilesEnabled(true);
     setDesktop(nullptr);
     m_dir.reset();
-}
-
-// ---- Coding --------------------------------------------------------------------------
-
-void LineFileTest::writing_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QByteArray>("bytes");
-
-    QTest::newRow("empty text, empty file") << QString() << QByteArray();
-    QTest::newRow("one line, no final break") << u"abc"_qs << QByteArray("abc");
-    QTest::newRow("one line with final break") << u"abc\n"_qs << QByteArray("abc\r\n");
-    QTest::newRow("two lines") << u"a\nb"_qs << QByteArray("a\r\nb");
-    QTest::newRow("two lines and final break") << u"a\nb\n"_qs << QByteArray("a\r\nb\r\n");
-    QTest::newRow("only a break") << u"\n"_qs << QByteArray("\r\n");
-    QTest::newRow("empty lines") << u"\n\nx\n\n"_qs << QByteArray("\r\n\r\nx\r\n\r\n");
-    QTest::newRow("paragraph separator") << u"a\u2029b\u2029"_qs << QByteArray("a\r\nb\r\n");
-    QTest::newRow("line separator") << u"a\u2028b"_qs << QByteArray("a\r\nb");
-    QTest::newRow("CR LF already in text is one break") << u"a\r\nb"_qs << QByteArray("a\r\nb");
-    QTest::newRow("lone CR") << u"a\rb"_qs << QByteArray("a\r\nb");
-    QTest::newRow("tab and spaces kept") << u" a\tb "_qs << QByteArray(" a\tb ");
-    QTest::newRow("Cyrillic")
-        << u"Привет\nЁж ё"_qs << QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2\r\n\xA8\xE6\x20\xB8");
-    QTest::newRow("1251 punctuation") << u"№ «€» — …"_qs << QByteArray("\xB9 \xAB\x88\xBB \x97 \x85");
-    QTest::newRow("byte-order mark in text is no header") << u"\uFEFFa"_qs << QByteArray("?a");
-}
-
-void LineFileTest::writing()
-{
-    QFETCH(QString, text);
-    QFETCH(QByteArray, bytes);
-    QCOMPARE(lineFileBytes(text), bytes);
-}
-
-void LineFileTest::reading_data()
-{
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QString>("text");
-
-    QTest::newRow("empty file") << QByteArray() << QString();
-    QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << u"a\nb\n"_qs;
-    QTest::newRow("lone CR") << QByteArray("a\rb") << u"a\nb"_qs;
-    QTest::newRow("lone LF") << QByteArray("a\nb") << u"a\nb"_qs;
-    QTest::newRow("LF CR is two breaks") << QByteArray("a\n\rb") << u"a\n\nb"_qs;
-    QTest::newRow("CR CR LF is two breaks") << QByteArray("a\r\r\nb") << u"a\n\nb"_qs;
-    QTest::newRow("CR at the end") << QByteArray("a\r") << u"a\n"_qs;
-    QTest::newRow("mixed") << QByteArray("1\r\n2\r3\n4\r\n") << u"1\n2\n3\n4\n"_qs;
-    QTest::newRow("zero byte cuts") << QByteArray("ab\0cd\r\n", 7) << u"ab"_qs;
-    QTest::newRow("zero byte first") << QByteArray("\0abc", 4) << QString();
-    QTest::newRow("zero byte after CR") << QByteArray("a\r\0\nb", 5) << u"a\n"_qs;
-    QTest::newRow("Cyrillic") << QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2\r\n\xA8\xB8") << u"Привет\nЁё"_qs;
-    QTest::newRow("byte 0x98") << QByteArray("\x98") << u"\u0098"_qs;
-}
-
-void LineFileTest::reading()
-{
-    QFETCH(QByteArray, bytes);
-    QFETCH(QString, text);
-    QCOMPARE(lineFileText(bytes), text);
-}
-
-void LineFileTest::tableMatchesIcu()
-{
-    QStringDecoder icu("windows-1251");
-    QVERIFY(icu.isValid());
-    for (int b = 0; b < 256; ++b) {
-        const QByteArray byte(1, char(b));
-        const QString expected = icu.decode(byte);
-        QVERIFY(!icu.hasError());
-        QCOMPARE(expected.size(), 1);
-        QCOMPARE(decode1251(byte), expected);
-        QCOMPARE(encode1251(expected), byte);
-        QVERIFY2(fits1251(expected.front()), qPrintable(QString::number(b, 16)));
-    }
-}
-
-void LineFileTest::allByteValuesRoundTrip()
-{
-    QByteArray all;
-    for (int b = 0; b < 256; ++b)
-        all.append(char(b));
-    QCOMPARE(decode1251(all).size(), 256);
-    QCOMPARE(encode1251(decode1251(all)), all);
-
-    // Through the line file: every byte but the zero, which ends the text, and the break
-    // bytes, which become CR LF.
-    QByteArray body;
-    for (int b = 1; b < 256; ++b) {
-        if (b != '\r' && b != '\n')
-            body.append(char(b));
-    }
-    const QByteArray file = body + "\r\n" + body;
-    QCOMPARE(lineFileBytes(lineFileText(file)), file);
-    QCOMPARE(lineFileText(body).count(u'?'), 1); // only the byte '?' itself
-}
-
-void LineFileTest::unmappable_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QByteArray>("bytes");
-
-    QTest::newRow("emoji is one '?'") << u"a\U0001F600b"_qs << QByteArray("a?b");
-    QTest::newRow("two emoji") << u"\U0001F600\U0001F44D"_qs << QByteArray("??");
-    QTest::newRow("CJK") << u"中文"_qs << QByteArray("??");
-    QTest::newRow("combining mark") << u"e\u0301"_qs << QByteArray("e?");
-    QTest::newRow("Greek") << u"αβ"_qs << QByteArray("??");
-    QTest::newRow("lone high surrogate") << u"a"_qs + QChar(0xD83D) + u"b"_qs << QByteArray("a?b");
-    QTest::newRow("lone low surrogate") << u"a"_qs + QChar(0xDE00) << QByteArray("a?");
-    QTest::newRow("high surrogate at the end") << u"a"_qs + QChar(0xD83D) << QByteArray("a?");
-    // Latin-1 characters whose code is a 1251 byte with another meaning.
-    QTest::newRow("C1 control U+0085 is not '…'") << u"\u0085"_qs << QByteArray("?");
-    QTest::newRow("U+0081 is not 'Ѓ'") << u"\u0081"_qs << QByteArray("?");
-    QTest::newRow("ÿ is not 'я'") << u"ÿé"_qs << QByteArray("??");
-    QTest::newRow("replacement character") << u"\uFFFD"_qs << QByteArray("?");
-}
-
-void LineFileTest::unmappable()
-{
-    QFETCH(QString, text);
-    QFETCH(QByteArray, bytes);
-    QCOMPARE(encode1251(text), bytes);
-    QCOMPARE(lineFileBytes(text), bytes);
-    QCOMPARE(restrictTo1251(text), QString::fromLatin1(bytes));
-    for (const char b : lineFileBytes(text))
-        QVERIFY2(uchar(b) >= 0x20, "control or zero byte for an unmappable character");
-}
-
-void LineFileTest::fits_data()
-{
-    QTest::addColumn<QChar>("c");
-    QTest::addColumn<bool>("fits");
-
-    QTest::newRow("ASCII letter") << QChar(u'A') << true;
-    QTest::newRow("tab") << QChar(u'\t') << true;
-    QTest::newRow("Ё") << QChar(0x0401) << true;
-    QTest::newRow("я") << QChar(0x044F) << true;
-    QTest::newRow("euro sign") << QChar(0x20AC) << true;
-    QTest::newRow("U+0098, the undefined byte") << QChar(0x0098) << true;
-    QTest::newRow("no-break space") << QChar(0x00A0) << true;
-    QTest::newRow("C1 control U+0085") << QChar(0x0085) << false;
-    QTest::newRow("ÿ") << QChar(0x00FF) << false;
-    QTest::newRow("CJK") << QChar(0x4E2D) << false;
-    QTest::newRow("surrogate half") << QChar(0xD83D) << false;
-    QTest::newRow("paragraph separator") << QChar(0x2029) << false;
-}
-
-void LineFileTest::fits()
-{
-    QFETCH(QChar, c);
-    QFETCH(bool, fits);
-    QCOMPARE(fits1251(c), fits);
-}
-
-void LineFileTest::restrictKeepsLineBreaks()
-{
-    // What the Enter key and a paste put into a text box are breaks, not unknown characters.
-    QCOMPARE(restrictTo1251(u"a\u2029b\u2028c\nd\re\U0001F600"_qs), u"a\u2029b\u2028c\nd\re?"_qs);
 }
 
 void LineFileTest::cyrillicThroughDisk()

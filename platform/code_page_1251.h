@@ -1,0 +1,28 @@
+#pragma once
+// Windows-1251, the 8-bit Cyrillic code page of the files and of the text boxes: our own
+// table, checked against ICU, rather than QStringEncoder, which writes 0x1A or a zero
+// byte for characters the code page cannot hold.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+namespace platform {
+
+// Characters the code page cannot hold become '?', never a control or zero byte.
+QByteArray encode1251(QStringView text);
+// Every byte has a character (0x98, which has none in the code page, reads as U+0098).
+QString decode1251(QByteArrayView bytes);
+// True when c has a byte in Windows-1251.
+bool fits1251(QChar c);
+// The byte of c in Windows-1251, or -1 when the code page has none.
+int byteOf1251(char16_t c);
+// The character of a byte.
+QChar charOf1251(unsigned char byte);
+// The text with every character that Windows-1251 cannot hold replaced by '?' (a
+// surrogate pair by a single '?'). Line and paragraph separators (U+2028, U+2029) are
+// kept: they are line breaks, which the line file writes as CR LF.
+QString restrictTo1251(QStringView text);
+
+} // namespace platform

@@ -1,0 +1,86 @@
+#include "platform/line_format.h"
+
+#include "platform/code_page_1251.h"
+
+#include <array>
+
+namespace platform {
+
+namespace {
+
+bool isBreak(char16_t c)
+{
+    return c == u'\n' || c == u'\r' || c == 0x2028 || c == 0x2029;
+}
+
+} // namespace
+
+QByteArray lineFileBytes(QStringView memoText)
+{
+    // Every keystroke of a note runs this over the whole text, so it works through one
+    // flat table and a raw pointer; zero in the table sends the rare characters (breaks,
+    // surrogates, U+0000) down the careful path.
+    static const std::array<unsigned char, 65536> fast = [] {
+        std::array<unsigned char, 65536> t{};
+        for (int c = 1; c < 65536; ++c) {
+            const bool special = isBreak(char16_t(c)) || QChar::isSurrogate(char32_t(c));
+            const int byte = byteOf1251(char16_t(c));
+            t[c] = special ? 0 : byte < 0 ? '?' : static_cast<unsigned char>(byte);
+        }
+        return t;
+    }();
+
+    const qsizetype n = memoText.size();
+    const char16_t *src = memoText.utf16();
+    // A break is two bytes for one character: room for the worst case, trimmed after.
+    QByteArray out(2 * n, Qt::Uninitialized);
+    char *dst = out.data();
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char byte = fast[src[i]];
+        if (byte != 0) {
+            *dst++ = static_cast<char>(byte);
+            ++i;
+            continue;
+        }
+        const char16_t c = src[i];
+        if (isBreak(c)) {
+            // A CR LF that came in with pasted text is one break, as it is when read back.
+            i += c == u'\r' && i + 1 < n && src[i + 1] == u'\n' ? 2 : 1;
+            *dst++ = '\r';
+            *dst++ = '\n';
+            continue;
+        }
+        // A surrogate pair is one character outside the code page: a single '?'.
+        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(src[i + 1]))
+            ++i;
+        const int code = byteOf1251(c);
+        *dst++ = code < 0 ? '?' : static_cast<char>(code);
+        ++i;
+    }
+    out.truncate(dst - out.constData());
+    return out;
+}
+
+QString lineFileText(QByteArrayView bytes)
+{
+    const qsizetype zero = bytes.indexOf('\0');
+    if (zero >= 0)
+        bytes = bytes.first(zero);
+    QString out;
+    out.reserve(bytes.size());
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char b = bytes[i];
+        if (b == '\r') {
+            if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                ++i;
+            out.append(u'\n');
+        } else if (b == '\n') {
+            out.append(u'\n');
+        } else {
+            out.append(charOf1251(static_cast<unsigned char>(b)));
+        }
+    }
+    return out;
+}
+
+} // namespace platform

@@ -1,0 +1,20 @@
+#pragma once
+// The line-file format: a memo's text as 8-bit lines in code page 1251 joined by CR LF,
+// with no header and no byte-order mark. Plain logic; platform/file_io.h puts the bytes
+// on disk.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+namespace platform {
+
+// A memo text ('\n' between lines) as the bytes of its line file: CR LF between lines,
+// a final CR LF only when the text ends with a break, no byte-order mark.
+QByteArray lineFileBytes(QStringView memoText);
+// The bytes of a line file as memo text: reading stops at a zero byte; CR LF, lone CR
+// and lone LF each become one '\n' (LF CR is two breaks).
+QString lineFileText(QByteArrayView bytes);
+
+} // namespace platform
