@@ -5,7 +5,8 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 . "$here/scripts/deps.sh"
 install_missing "${BUILD_PACKAGES[@]}" xvfb xauth xdotool xclip x11-xkb-utils imagemagick python3 \
-    clang-14 libclang-rt-14-dev libxtst-dev libx11-dev locales
+    clang-14 libclang-rt-14-dev libxtst-dev libx11-dev locales \
+    dpkg-dev desktop-file-utils appstream shared-mime-info
 
 # The tests pin the Russian locale; the C library should know it too.
 if ! locale -a 2>/dev/null | grep -qi '^ru_RU\.utf-\?8$'; then
@@ -16,14 +17,14 @@ if ! locale -a 2>/dev/null | grep -qi '^ru_RU\.utf-\?8$'; then
     fi
 fi
 
-build="$here/build-test"
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
-cmake --build "$build"
-(cd "$build" && ctest --output-on-failure -j2 --timeout 900)
+# Presets "default" (build-test/) and "asan" (build-asan/) of CMakePresets.json.
+cd "$here"
+cmake --preset default >/dev/null
+cmake --build --preset default
+ctest --preset default -j2 --timeout 900
 
 # The unit and widget tests once more with AddressSanitizer and UndefinedBehaviorSanitizer.
-asan="$here/build-asan"
-cmake -S "$here" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMIRVAK_SANITIZE=ON >/dev/null
-cmake --build "$asan"
-(cd "$asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --output-on-failure -j2 --timeout 900 -LE 'e2e|fuzz')
+cmake --preset asan >/dev/null
+cmake --build --preset asan
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --preset asan -j2 --timeout 900 -LE 'e2e|fuzz'
