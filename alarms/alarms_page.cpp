@@ -10,6 +10,7 @@
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
@@ -142,6 +143,7 @@ AlarmsPage::AlarmsPage(const AlarmsWidgets &widgets, AlarmsServices services, QO
     // and also on a click on the item that is already selected, which changes nothing.
     connectGuarded(w.LBB, &QListWidget::itemSelectionChanged, this, &AlarmsPage::selectionChanged);
     connectGuarded(w.LBB, &QListWidget::clicked, this, &AlarmsPage::itemClicked);
+    w.LBB->installEventFilter(this);
     w.LBB->viewport()->installEventFilter(this);
 }
 
@@ -273,6 +275,25 @@ bool AlarmsPage::eventFilter(QObject *watched, QEvent *event)
     // follows on release must not run it a second time.
     if (watched == w.LBB->viewport() && event->type() == QEvent::MouseButtonPress)
         m_selectedByPress = false;
+
+    // With nothing selected, the list still has a current item (the one with the focus
+    // frame; the list sets it when it gets the focus). An arrow key would move on from it
+    // and so never select it: the first one selects that item instead.
+    if (watched == w.LBB && event->type() == QEvent::KeyPress && w.LBB->selectedItems().isEmpty()
+        && w.LBB->currentItem()) {
+        switch (static_cast<QKeyEvent *>(event)->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            w.LBB->currentItem()->setSelected(true);
+            return true;
+        default:
+            break;
+        }
+    }
     return QObject::eventFilter(watched, event);
 }
 

@@ -1,6 +1,593 @@
+// The Alarms page on widgets of its own: Add, Delete and Select through the buttons, the
+// mouse and the keys, the look of the page, and the alarms that ring on the clock's ticks.
+
+#include "alarms/alarms_page.h"
+#include "support/recording_desktop.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimeEdit>
+#include <QToolButton>
 #include <QtTest>
+#include <memory>
+
+using alarms::AlarmsPage;
+
+namespace {
+
+const QColor kSkyBlue(166, 202, 240);
+
+// The page's controls where the window's form puts them, a clock the test sets, and a
+// recorder for the error box.
+struct Fixture {
+    explicit Fixture(const QLocale &locale = QLocale(QStringLiteral("ru_RU")),
+                     const QDateTime &start = QDateTime(QDate(2026, 3, 10), QTime(7, 0)))
+        : clock(start)
+    {
+        window.resize(340, 380);
+        const auto place = [this](QWidget *widget, const char *name, int x, int y, int width, int height) {
+            widget->setParent(&window);
+            widget->setObjectName(QString::fromLatin1(name));
+            widget->setGeometry(x, y, width, height);
+        };
+        place(w.Label6 = new QLabel(QStringLiteral("Время")), "Label6", 72, 24, 47, 16);
+        place(w.Label5 = new QLabel(QStringLiteral("Дата")), "Label5", 168, 24, 37, 16);
+        place(w.Label7 = new QLabel(QStringLiteral("OFF/ON")), "Label7", 240, 24, 57, 16);
+        place(w.d1 = new QDateEdit(QDate(2004, 1, 1)), "d1", 168, 48, 89, 21);
+        place(w.t1 = new QTimeEdit(QTime(0, 0)), "t1", 64, 48, 89, 25);
+        place(w.c1 = new QCheckBox(QStringLiteral("c1")), "c1", 264, 48, 17, 17);
+        place(w.SpeedButton7 = new QToolButton, "SpeedButton7", 56, 104, 23, 22);
+        place(w.SpeedButton8 = new QToolButton, "SpeedButton8", 56, 128, 23, 22);
+        place(w.LBB = new QListWidget, "LBB", 80, 104, 185, 257);
+        w.d1->setEnabled(false);
+        // As in the window's form: the tab order names d1, t1, c1, LBB.
+        QWidget::setTabOrder(w.d1, w.t1);
+        QWidget::setTabOrder(w.t1, w.c1);
+        QWidget::setTabOrder(w.c1, w.LBB);
+
+        alarms::AlarmsServices services;
+        services.locale = locale;
+        services.mainWindow = &window;
+        services.now = [this] { return clock; };
+        services.beep = [this] { ++beeps; };
+        page = std::make_unique<AlarmsPage>(w, services);
+    }
+
+    void show()
+    {
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    }
+    QStringList items() const
+    {
+        QStringList texts;
+        for (int i = 0; i < w.LBB->count(); ++i)
+            texts << w.LBB->item(i)->text();
+        return texts;
+    }
+    int selectedRow() const
+    {
+        const QList<QListWidgetItem *> selected = w.LBB->selectedItems();
+        return selected.isEmpty() ? -1 : w.LBB->row(selected.first());
+    }
+    void add(const QTime &time, bool on)
+    {
+        w.t1->setTime(time);
+        w.c1->setChecked(on);
+        w.SpeedButton7->click();
+    }
+    void clickItem(int row)
+    {
+        const QRect rect = w.LBB->visualItemRect(w.LBB->item(row));
+        QTest::mouseClick(w.LBB->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+    // The clock moves on and ticks.
+    void tick(const QDateTime &to)
+    {
+        clock = to;
+        page->alarm();
+    }
+
+    RecordingDesktop desktop;
+    QWidget window;
+    alarms::AlarmsWidgets w;
+    QDateTime clock;
+    int beeps = 0;
+    std::unique_ptr<AlarmsPage> page;
+};
+
+QDateTime on10March(int h, int m, int s = 0)
+{
+    return QDateTime(QDate(2026, 3, 10), QTime(h, m, s));
+}
+
+} // namespace
+
 class TestAlarmsPage : public QObject {
     Q_OBJECT
+
+private slots:
+    void look();
+    void keyboard();
+    void add_data();
+    void add();
+    void addTwiceKeepsBothAndTheSelection();
+    void remove_data();
+    void remove();
+    void select_data();
+    void select();
+    void selectWithArrowKeys();
+    void clickOnSelectedItemReadsItAgain();
+    void selectFailure_data();
+    void selectFailure();
+    void clickOnEmptyPart();
+    void ringsAtItsTime();
+    void ringsOnlySwitchedOnEntriesInTheList();
+    void equalEntriesRingOnce();
+    void timePassedBeforeStartDoesNotRing();
+    void ringingWindowClosesWithOk();
 };
+
+void TestAlarmsPage::look()
+{
+    Fixture f;
+    for (QWidget *widget : {static_cast<QWidget *>(f.w.t1), static_cast<QWidget *>(f.w.d1),
+                            static_cast<QWidget *>(f.w.LBB)})
+        QCOMPARE(widget->palette().color(QPalette::Base), kSkyBlue);
+    for (QWidget *widget : {static_cast<QWidget *>(f.w.Label6), static_cast<QWidget *>(f.w.Label5),
+                            static_cast<QWidget *>(f.w.Label7), static_cast<QWidget *>(f.w.LBB)}) {
+        QVERIFY(widget->font().bold());
+        QCOMPARE(widget->font().pixelSize(), 13);
+    }
+    QCOMPARE(f.w.t1->text(), QStringLiteral("00:00:00"));
+    QCOMPARE(f.w.d1->text(), QStringLiteral("01.01.2004"));
+    QVERIFY(!f.w.d1->isEnabled());
+
+    f.add(QTime(7, 30), true);
+    f.add(QTime(8, 30), false);
+    f.show();
+    QCOMPARE(f.w.LBB->visualItemRect(f.w.LBB->item(0)).height(), 16);
+    QCOMPARE(f.w.LBB->visualItemRect(f.w.LBB->item(1)).top(), f.w.LBB->visualItemRect(f.w.LBB->item(0)).bottom() + 1);
+
+    // Pictures: drawn, with a greyed image for the disabled state.
+    for (QAbstractButton *button : {f.w.SpeedButton7, f.w.SpeedButton8}) {
+        QVERIFY(button->text().isEmpty());
+        const QIcon icon = button->icon();
+        const QImage normal = icon.pixmap(QSize(16, 16), 1.0, QIcon::Normal).toImage();
+        const QImage disabled = icon.pixmap(QSize(16, 16), 1.0, QIcon::Disabled).toImage();
+        QVERIFY(!normal.isNull());
+        QVERIFY(normal != disabled);
+        bool blue = false, red = false, colourWhenDisabled = false;
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                const QColor n = normal.pixelColor(x, y);
+                blue |= n.alpha() == 255 && n.blue() > 200 && n.red() < 60;
+                red |= n.alpha() == 255 && n.red() > 200 && n.blue() < 60;
+                const QColor d = disabled.pixelColor(x, y);
+                colourWhenDisabled |= d.alpha() > 0 && d.saturation() > 30;
+            }
+        }
+        QVERIFY(blue && red);
+        QVERIFY(!colourWhenDisabled);
+    }
+    // Add points towards the list (its arrow head on the right), Delete away from it.
+    const QImage add = f.w.SpeedButton7->icon().pixmap(QSize(16, 16), 1.0).toImage();
+    const QImage del = f.w.SpeedButton8->icon().pixmap(QSize(16, 16), 1.0).toImage();
+    QVERIFY(add.pixelColor(14, 11).blue() > 200 && add.pixelColor(1, 7).alpha() == 0);
+    QVERIFY(del.pixelColor(1, 11).blue() > 200 && del.pixelColor(14, 7).alpha() == 0);
+
+    QCOMPARE(f.w.SpeedButton7->accessibleName(), QStringLiteral("Добавить будильник"));
+    QCOMPARE(f.w.SpeedButton7->toolTip(), QStringLiteral("Добавить будильник"));
+    QCOMPARE(f.w.SpeedButton8->accessibleName(), QStringLiteral("Удалить будильник"));
+    QCOMPARE(f.w.SpeedButton8->toolTip(), QStringLiteral("Удалить будильник"));
+}
+
+// The page can be worked without the mouse: Tab reaches both buttons between the check box
+// and the list, and Space presses them.
+void TestAlarmsPage::keyboard()
+{
+    Fixture f;
+    f.show();
+    f.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+
+    // Tab inside the time picker moves between its sections; from the check box on it
+    // moves between controls.
+    QStringList order;
+    f.w.c1->setFocus();
+    for (int i = 0; i < 4; ++i) {
+        order << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(order, QStringList({"c1", "SpeedButton7", "SpeedButton8", "LBB"}));
+    f.w.c1->setFocus();
+    QTest::keyClick(f.w.c1, Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), f.w.t1);
+
+    f.w.c1->setFocus();
+    QTest::keyClick(f.w.c1, Qt::Key_Space);
+    QTest::keyClick(f.w.c1, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), f.w.SpeedButton7);
+    QTest::keyClick(f.w.SpeedButton7, Qt::Key_Space);
+    QCOMPARE(f.items(), QStringList{"00:00:00/01.01.2004/Y/"});
+
+    // The arrow keys select and read back; Shift+Tab, Tab to the delete button and Space
+    // remove the selected entry.
+    f.w.t1->setTime(QTime(9, 0));
+    f.w.LBB->setFocus();
+    QTest::keyClick(f.w.LBB, Qt::Key_Home);
+    QCOMPARE(f.selectedRow(), 0);
+    QCOMPARE(f.w.t1->time(), QTime(0, 0));
+    QTest::keyClick(f.w.LBB, Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), f.w.SpeedButton8);
+    QTest::keyClick(f.w.SpeedButton8, Qt::Key_Space);
+    QCOMPARE(f.items(), QStringList());
+    QCOMPARE(f.desktop.errors, QStringList());
+}
+
+void TestAlarmsPage::add_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QTime>("time");
+    QTest::addColumn<bool>("on");
+    QTest::addColumn<QString>("entry");
+
+    QTest::newRow("start values") << "ru_RU" << QTime(0, 0) << false << "00:00:00/01.01.2004/N/";
+    QTest::newRow("checked box") << "ru_RU" << QTime(7, 30, 15) << true << "07:30:15/01.01.2004/Y/";
+    QTest::newRow("us start values") << "en_US" << QTime(0, 0) << false << "12:00:00 AM/1/1/04/N/";
+    QTest::newRow("us checked box") << "en_US" << QTime(19, 5, 9) << true << "7:05:09 PM/1/1/04/Y/";
+}
+
+void TestAlarmsPage::add()
+{
+    QFETCH(QString, locale);
+    QFETCH(QTime, time);
+    QFETCH(bool, on);
+    QFETCH(QString, entry);
+    Fixture f{QLocale(locale)};
+
+    f.add(time, on);
+    QCOMPARE(f.items(), QStringList{entry});
+    QCOMPARE(f.selectedRow(), -1);
+    QCOMPARE(f.w.t1->time(), time);
+    QCOMPARE(f.w.d1->date(), QDate(2004, 1, 1));
+    QCOMPARE(f.w.c1->isChecked(), on);
+    QCOMPARE(f.page->schedule().size(), on ? 1 : 0);
+    QCOMPARE(f.desktop.errors, QStringList());
+}
+
+void TestAlarmsPage::addTwiceKeepsBothAndTheSelection()
+{
+    Fixture f;
+    f.add(QTime(6, 0), true);
+    f.add(QTime(7, 0), false);
+    f.w.SpeedButton7->click();
+    QCOMPARE(f.items(), QStringList({"06:00:00/01.01.2004/Y/", "07:00:00/01.01.2004/N/", "07:00:00/01.01.2004/N/"}));
+
+    // With an entry selected and the editor changed since, Add leaves both as they are.
+    f.show();
+    f.clickItem(0);
+    QCOMPARE(f.w.t1->time(), QTime(6, 0));
+    f.w.t1->setTime(QTime(22, 15));
+    f.w.c1->setChecked(false);
+    f.w.SpeedButton7->click();
+    QCOMPARE(f.items().last(), QStringLiteral("22:15:00/01.01.2004/N/"));
+    QCOMPARE(f.items().size(), 4);
+    QCOMPARE(f.selectedRow(), 0);
+    QCOMPARE(f.w.t1->time(), QTime(22, 15));
+    QVERIFY(!f.w.c1->isChecked());
+}
+
+void TestAlarmsPage::remove_data()
+{
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QStringList>("left");
+
+    const QString a = "01:00:00/01.01.2004/Y/", b = "02:00:00/01.01.2004/N/", c = "03:00:00/01.01.2004/Y/";
+    QTest::newRow("first") << 0 << QStringList{b, c};
+    QTest::newRow("middle") << 1 << QStringList{a, c};
+    QTest::newRow("last") << 2 << QStringList{a, b};
+    QTest::newRow("nothing selected") << -1 << QStringList{a, b, c};
+}
+
+void TestAlarmsPage::remove()
+{
+    QFETCH(int, selected);
+    QFETCH(QStringList, left);
+    Fixture f;
+    f.add(QTime(1, 0), true);
+    f.add(QTime(2, 0), false);
+    f.add(QTime(3, 0), true);
+    f.show();
+    if (selected >= 0)
+        f.clickItem(selected);
+    f.w.t1->setTime(QTime(12, 0));
+
+    f.w.SpeedButton8->click();
+    QCOMPARE(f.items(), left);
+    QCOMPARE(f.selectedRow(), -1);
+    // Moving the selection off the removed item is no choice of the user's: no Select.
+    QCOMPARE(f.w.t1->time(), QTime(12, 0));
+
+    // Right after a deletion nothing is selected, so a second one changes nothing.
+    f.w.SpeedButton8->click();
+    QCOMPARE(f.items(), left);
+    QCOMPARE(f.desktop.errors, QStringList());
+
+    // The alarms left in the list are the ones that ring.
+    QCOMPARE(f.page->schedule().size(), int(left.count() - left.filter("/N/").count()));
+}
+
+void TestAlarmsPage::select_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<bool>("on");
+
+    QTest::newRow("ru Y") << "ru_RU" << true;
+    QTest::newRow("ru N") << "ru_RU" << false;
+    // The date text holds "/": field splitting must still find the flag.
+    QTest::newRow("us Y") << "en_US" << true;
+    QTest::newRow("us N") << "en_US" << false;
+}
+
+void TestAlarmsPage::select()
+{
+    QFETCH(QString, locale);
+    QFETCH(bool, on);
+    Fixture f{QLocale(locale)};
+    f.add(QTime(5, 45, 30), !on);
+    f.add(QTime(14, 20, 10), on);
+    f.show();
+
+    f.w.t1->setTime(QTime(23, 0));
+    f.w.d1->setDate(QDate(2010, 5, 5));
+    f.w.c1->setChecked(!on);
+    f.clickItem(1);
+    QCOMPARE(f.desktop.errors, QStringList());
+    QCOMPARE(f.selectedRow(), 1);
+    QCOMPARE(f.w.t1->time(), QTime(14, 20, 10));
+    QCOMPARE(f.w.d1->date(), QDate(2004, 1, 1));
+    QCOMPARE(f.w.c1->isChecked(), on);
+    QVERIFY(!f.w.d1->isEnabled());
+
+    f.clickItem(0);
+    QCOMPARE(f.w.t1->time(), QTime(5, 45, 30));
+    QCOMPARE(f.w.c1->isChecked(), !on);
+    QCOMPARE(f.desktop.errors, QStringList());
+}
+
+void TestAlarmsPage::selectWithArrowKeys()
+{
+    Fixture f;
+    f.add(QTime(1, 0), true);
+    f.add(QTime(2, 0), false);
+    f.add(QTime(3, 0), true);
+    f.show();
+    f.w.LBB->setFocus();
+
+    // Nothing is selected yet: the first arrow key selects the entry with the focus frame.
+    QTest::keyClick(f.w.LBB, Qt::Key_Down);
+    QCOMPARE(f.selectedRow(), 0);
+    QCOMPARE(f.w.t1->time(), QTime(1, 0));
+    QTest::keyClick(f.w.LBB, Qt::Key_Down);
+    QCOMPARE(f.w.t1->time(), QTime(2, 0));
+    QVERIFY(!f.w.c1->isChecked());
+    QTest::keyClick(f.w.LBB, Qt::Key_End);
+    QCOMPARE(f.w.t1->time(), QTime(3, 0));
+    QVERIFY(f.w.c1->isChecked());
+    QTest::keyClick(f.w.LBB, Qt::Key_Up);
+    QCOMPARE(f.w.t1->time(), QTime(2, 0));
+
+    // After a deletion the focus frame rests on the entry that followed; Up selects it.
+    f.w.SpeedButton8->click();
+    QCOMPARE(f.selectedRow(), -1);
+    QTest::keyClick(f.w.LBB, Qt::Key_Up);
+    QCOMPARE(f.selectedRow(), f.w.LBB->currentRow());
+    QCOMPARE(f.w.t1->time(), QTime(3, 0));
+    QCOMPARE(f.desktop.errors, QStringList());
+}
+
+// A click on the entry that is already selected reads it back again, and a click on
+// another entry reads that entry exactly once.
+void TestAlarmsPage::clickOnSelectedItemReadsItAgain()
+{
+    Fixture f;
+    f.add(QTime(6, 30), true);
+    f.w.LBB->addItem(QStringLiteral("99:00:00/01.01.2004/Y/"));
+    f.show();
+
+    f.clickItem(0);
+    f.w.t1->setTime(QTime(20, 0));
+    f.w.c1->setChecked(false);
+    f.clickItem(0);
+    QCOMPARE(f.w.t1->time(), QTime(6, 30));
+    QVERIFY(f.w.c1->isChecked());
+
+    f.clickItem(1);
+    QCOMPARE(f.desktop.errors, QStringList{"'99:00:00' is not a valid time."});
+    f.clickItem(1);
+    QCOMPARE(f.desktop.errors.size(), 2);
+}
+
+void TestAlarmsPage::selectFailure_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("error"); // as the error box shows it
+    QTest::addColumn<QTime>("time");
+
+    // The time is read first: a bad one changes nothing.
+    QTest::newRow("time") << "7 часов/01.01.2004/N/" << "'7 часов' is not a valid time." << QTime(12, 0);
+    QTest::newRow("time and date") << "25:00:00/32.01.2004/N/" << "'25:00:00' is not a valid time." << QTime(12, 0);
+    // A bad date fails after the time has been set; the date and the box keep their values.
+    QTest::newRow("date") << "07:30:00/31.02.2004/N/" << "'31.02.2004' is not a valid date." << QTime(7, 30);
+    // A date in another locale's format.
+    QTest::newRow("us date") << "07:30:00/1/1/04/N/" << "'1/1/04' is not a valid date." << QTime(7, 30);
+    QTest::newRow("no separators") << "07:30:00" << "'' is not a valid date." << QTime(7, 30);
+}
+
+void TestAlarmsPage::selectFailure()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, error);
+    QFETCH(QTime, time);
+    Fixture f;
+    f.w.LBB->addItem(entry);
+    f.show();
+    f.w.t1->setTime(QTime(12, 0));
+    f.w.d1->setDate(QDate(2010, 5, 5));
+    f.w.c1->setChecked(true);
+
+    f.clickItem(0);
+    QCOMPARE(f.desktop.errors, QStringList{error});
+    QCOMPARE(f.w.t1->time(), time);
+    QCOMPARE(f.w.d1->date(), QDate(2010, 5, 5));
+    QVERIFY(f.w.c1->isChecked());
+}
+
+// Nothing selected and a click below the entries: nothing happens, no index error.
+void TestAlarmsPage::clickOnEmptyPart()
+{
+    Fixture f;
+    f.show();
+    const QPoint below(40, 200);
+    QTest::mouseClick(f.w.LBB->viewport(), Qt::LeftButton, {}, below);
+    QCOMPARE(f.desktop.errors, QStringList());
+
+    f.add(QTime(4, 0), true);
+    f.w.t1->setTime(QTime(9, 0));
+    QTest::mouseClick(f.w.LBB->viewport(), Qt::LeftButton, {}, below);
+    QCOMPARE(f.desktop.errors, QStringList());
+    QCOMPARE(f.selectedRow(), -1);
+    QCOMPARE(f.w.t1->time(), QTime(9, 0));
+
+    // After a deletion, too.
+    f.clickItem(0);
+    f.w.SpeedButton8->click();
+    f.add(QTime(5, 0), false);
+    QTest::mouseClick(f.w.LBB->viewport(), Qt::LeftButton, {}, below);
+    QCOMPARE(f.desktop.errors, QStringList());
+}
+
+void TestAlarmsPage::ringsAtItsTime()
+{
+    Fixture f;
+    QSignalSpy rang(f.page.get(), &AlarmsPage::rang);
+    f.add(QTime(7, 30), true);
+
+    f.tick(on10March(7, 29, 59));
+    QCOMPARE(rang.count(), 0);
+    QVERIFY(f.page->ringingWindows().isEmpty());
+
+    f.tick(on10March(7, 30, 0));
+    QCOMPARE(rang.count(), 1);
+    QCOMPARE(rang.at(0).at(0).toString(), QStringLiteral("07:30:00"));
+    QCOMPARE(f.beeps, 1);
+    const QList<QDialog *> windows = f.page->ringingWindows();
+    QCOMPARE(windows.size(), 1);
+    QDialog *window = windows.first();
+    QCOMPARE(window->windowTitle(), QStringLiteral("Будильник"));
+    QVERIFY(!window->isModal());
+    QCOMPARE(window->findChild<QLabel *>(QStringLiteral("alarmTime"))->text(), QStringLiteral("07:30:00"));
+    QCOMPARE(window->findChild<QPushButton *>(QStringLiteral("alarmOk"))->text(), QStringLiteral("OK"));
+    // The main window stays usable while the alarm's window is open.
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+
+    // Once: the following ticks of the same day are silent.
+    f.tick(on10March(7, 30, 1));
+    f.tick(on10March(19, 30, 0));
+    QCOMPARE(rang.count(), 1);
+
+    // The next day it rings again; the entry's date is not consulted.
+    f.tick(QDateTime(QDate(2026, 3, 11), QTime(7, 29, 59)));
+    f.tick(QDateTime(QDate(2026, 3, 11), QTime(7, 30, 2)));
+    QCOMPARE(rang.count(), 2);
+    QCOMPARE(f.beeps, 2);
+}
+
+void TestAlarmsPage::ringsOnlySwitchedOnEntriesInTheList()
+{
+    Fixture f;
+    QSignalSpy rang(f.page.get(), &AlarmsPage::rang);
+    f.add(QTime(7, 10), false);
+    f.add(QTime(7, 20), true);
+    f.add(QTime(7, 30), true);
+    f.show();
+    f.clickItem(1);
+    f.w.SpeedButton8->click();
+
+    // A slow tick (a suspended machine) passes all three times at once.
+    f.tick(on10March(7, 45));
+    QCOMPARE(rang.count(), 1);
+    QCOMPARE(rang.at(0).at(0).toString(), QStringLiteral("07:30:00"));
+
+    f.clickItem(1);
+    f.w.SpeedButton8->click();
+    f.tick(QDateTime(QDate(2026, 3, 11), QTime(8, 0)));
+    QCOMPARE(rang.count(), 1);
+}
+
+void TestAlarmsPage::equalEntriesRingOnce()
+{
+    Fixture f;
+    QSignalSpy rang(f.page.get(), &AlarmsPage::rang);
+    f.add(QTime(7, 30), true);
+    f.w.SpeedButton7->click();
+    f.add(QTime(7, 31), true);
+
+    f.tick(on10March(7, 32));
+    QCOMPARE(rang.count(), 2);
+    QCOMPARE(rang.at(0).at(0).toString(), QStringLiteral("07:30:00"));
+    QCOMPARE(rang.at(1).at(0).toString(), QStringLiteral("07:31:00"));
+    QCOMPARE(f.page->ringingWindows().size(), 2);
+
+    // Removing one of two equal entries leaves the other ringing.
+    f.show();
+    f.clickItem(0);
+    f.w.SpeedButton8->click();
+    f.tick(QDateTime(QDate(2026, 3, 11), QTime(7, 30)));
+    QCOMPARE(rang.count(), 3);
+}
+
+// The page starts at 07:00: an alarm at 06:00 has passed while the program did not run.
+void TestAlarmsPage::timePassedBeforeStartDoesNotRing()
+{
+    Fixture f;
+    QSignalSpy rang(f.page.get(), &AlarmsPage::rang);
+    f.add(QTime(6, 0), true);
+    f.add(QTime(7, 0), true);
+    f.tick(on10March(7, 0, 1));
+    f.tick(on10March(7, 0, 2));
+    QCOMPARE(rang.count(), 0);
+
+    // An alarm added for a time already passed today waits for tomorrow.
+    f.add(QTime(7, 0, 1), true);
+    f.tick(on10March(7, 0, 3));
+    QCOMPARE(rang.count(), 0);
+    f.tick(QDateTime(QDate(2026, 3, 11), QTime(6, 59, 59)));
+    QCOMPARE(rang.count(), 1);
+    f.tick(QDateTime(QDate(2026, 3, 11), QTime(7, 0, 5)));
+    QCOMPARE(rang.count(), 3);
+}
+
+void TestAlarmsPage::ringingWindowClosesWithOk()
+{
+    Fixture f;
+    f.show();
+    f.add(QTime(7, 0, 30), true);
+    f.tick(on10March(7, 0, 30));
+    QCOMPARE(f.page->ringingWindows().size(), 1);
+    QPointer<QDialog> window = f.page->ringingWindows().first();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QCOMPARE(window->parentWidget(), &f.window);
+
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("alarmOk")), Qt::LeftButton);
+    QVERIFY(f.page->ringingWindows().isEmpty());
+    QTRY_VERIFY(window.isNull());
+}
+
 QTEST_MAIN(TestAlarmsPage)
 #include "tst_alarms_page.moc"
