@@ -1,0 +1,289 @@
+#include "about/about_page.h"
+
+#include "about/author.h"
+#include "platform/desktop.h"
+#include "platform/error.h"
+#include "platform/line_file.h"
+
+#include <QEvent>
+#include <QFile>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTimer>
+
+namespace about
+{
+namespace
+{
+
+const QColor kNavy(0, 0, 128);
+const QColor kRed(255, 0, 0);
+const QColor kBlack(0, 0, 0);
+const QString kIconResource = QStringLiteral(":/about/logo.ico");
+const int kJokeInterval = 35;
+
+QFont pixelFont(const QString &family, int pixels, bool bold)
+{
+    QFont font(family);
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+void setTextColour(QLabel *label, const QColor &colour)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
+QColor textColour(const QLabel *label)
+{
+    return label->palette().color(QPalette::WindowText);
+}
+
+// The label's caption must be seen whole: a caption wider than its place in the layout
+// widens the label about its centre, as far as the page allows.
+void fitCaption(QLabel *label)
+{
+    const int wanted = label->sizeHint().width();
+    if (wanted <= label->width())
+        return;
+    const int pageWidth = label->parentWidget() ? label->parentWidget()->width() : wanted;
+    const int width = qMin(wanted, pageWidth);
+    const int centre = label->x() + label->width() / 2;
+    const int left = qBound(0, centre - width / 2, qMax(0, pageWidth - width));
+    label->setGeometry(left, label->y(), width, label->height());
+}
+
+int tagOf(const QObject *control)
+{
+    return control->property("Tag").toInt();
+}
+
+void setTag(QObject *control, int value)
+{
+    control->setProperty("Tag", value);
+}
+
+} // namespace
+
+AboutPage::AboutPage(const AboutWidgets &widgets, QObject *parent) : QObject(parent), w(widgets)
+{
+    Timer_JOKE = new QTimer(this);
+    Timer_JOKE->setObjectName(QStringLiteral("Timer_JOKE"));
+    Timer_JOKE->setInterval(kJokeInterval);
+    platform::connectGuarded(Timer_JOKE, &QTimer::timeout, this, &AboutPage::Timer_JOKETimer);
+
+    setTag(w.LOGO, 0);
+    setTag(w.logo_label, 0);
+    setupLook();
+
+    // Moves without a button reach only widgets that track the mouse. The version label
+    // and the two frames do not: the mouse over them changes nothing.
+    for (QWidget *widget : {w.TabSheet_ABOUT, static_cast<QWidget *>(w.LOGO),
+                            static_cast<QWidget *>(w.logo_label), static_cast<QWidget *>(w.name),
+                            static_cast<QWidget *>(w.Label_site), static_cast<QWidget *>(w.Label_mail)}) {
+        widget->setMouseTracking(true);
+        widget->installEventFilter(this);
+    }
+}
+
+void AboutPage::setupLook()
+{
+    const QString sans = QStringLiteral("MS Sans Serif");
+    w.version->setFont(pixelFont(sans, 11, false));
+    w.logo_label->setFont(pixelFont(QStringLiteral("Palatino Linotype"), 24, true));
+    setTextColour(w.logo_label, kBlack);
+    w.name->setFont(pixelFont(sans, 19, true));
+    w.name->setText(authorName());
+    w.Label_site->setText(siteCaption(authorSite()));
+    w.Label_mail->setText(mailCaption(authorMail()));
+    for (QLabel *link : {w.Label_site, w.Label_mail}) {
+        link->setFont(pixelFont(QStringLiteral("Verdana"), 13, true));
+        setTextColour(link, kNavy);
+        link->setCursor(Qt::PointingHandCursor);
+    }
+    for (QLabel *label : {w.logo_label, w.name, w.Label_site, w.Label_mail})
+        fitCaption(label);
+
+    w.LOGO->setPixmap(logoIcon().pixmap(QSize(32, 32)));
+    w.LOGO->resize(32, 32);
+    w.LOGO->setCursor(Qt::WhatsThisCursor);
+}
+
+QByteArray AboutPage::logoIconFile()
+{
+    static const QByteArray bytes = [] {
+        QFile file(kIconResource);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    return bytes;
+}
+
+QIcon AboutPage::logoIcon()
+{
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 72})
+        icon.addFile(QStringLiteral(":/about/logo-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
+void AboutPage::LOGOClick()
+{
+    // A running animation keeps its course: start() would only restart its interval.
+    if (!Timer_JOKE->isActive())
+        Timer_JOKE->start();
+    QString error;
+    if (!platform::saveFile(QStringLiteral("logo.ico"), logoIconFile(), &error))
+        throw platform::Error(error);
+}
+
+void AboutPage::logo_labelClick()
+{
+    setTag(w.logo_label, 1);
+}
+
+JokeState AboutPage::jokeState() const
+{
+    JokeState state;
+    state.logoTop = w.LOGO->y();
+    state.logoTag = tagOf(w.LOGO);
+    state.joke_step = joke_step;
+    state.labelColour = textColour(w.logo_label).rgb() & 0xffffffu;
+    state.labelTag = tagOf(w.logo_label);
+    return state;
+}
+
+void AboutPage::applyJokeState(const JokeState &state)
+{
+    if (state.logoTop != w.LOGO->y())
+        w.LOGO->move(w.LOGO->x(), state.logoTop);
+    setTag(w.LOGO, state.logoTag);
+    joke_step = state.joke_step;
+    const QColor colour = QColor::fromRgb(QRgb(0xff000000u | state.labelColour));
+    if (textColour(w.logo_label) != colour)
+        setTextColour(w.logo_label, colour);
+    setTag(w.logo_label, state.labelTag);
+}
+
+void AboutPage::Timer_JOKETimer()
+{
+    // The turning line follows the page's height at this tick, so a resize takes effect
+    // at once.
+    const JokeTick tick = jokeTick(w.TabSheet_ABOUT->height(), jokeState());
+    if (tick.stop)
+        Timer_JOKE->stop();
+    applyJokeState(tick.state);
+}
+
+void AboutPage::Label_siteClick()
+{
+    platform::desktop().shellOpen(siteTarget(authorSite()));
+}
+
+void AboutPage::Label_mailClick()
+{
+    platform::desktop().shellOpen(mailTarget(authorMail()));
+}
+
+void AboutPage::Label_siteMouseMove()
+{
+    setTextColour(w.Label_site, kRed);
+}
+
+void AboutPage::Label_mailMouseMove()
+{
+    setTextColour(w.Label_mail, kRed);
+}
+
+void AboutPage::Label_siteMouseLeave()
+{
+    setTextColour(w.Label_site, kNavy);
+}
+
+void AboutPage::Label_mailMouseLeave()
+{
+    setTextColour(w.Label_mail, kNavy);
+}
+
+void AboutPage::linksNavy()
+{
+    setTextColour(w.Label_site, kNavy);
+    setTextColour(w.Label_mail, kNavy);
+}
+
+void AboutPage::TabSheet_ABOUTMouseMove()
+{
+    linksNavy();
+}
+
+void AboutPage::Label1MouseMove()
+{
+    linksNavy();
+}
+
+void AboutPage::logo_labelMouseMove()
+{
+    linksNavy();
+}
+
+void AboutPage::LOGOMouseMove()
+{
+    linksNavy();
+}
+
+bool AboutPage::eventFilter(QObject *watched, QEvent *event)
+{
+    using Handler = void (AboutPage::*)();
+    Handler handler = nullptr;
+    bool consume = false;
+    switch (event->type()) {
+    case QEvent::MouseMove:
+        if (watched == w.Label_site)
+            handler = &AboutPage::Label_siteMouseMove;
+        else if (watched == w.Label_mail)
+            handler = &AboutPage::Label_mailMouseMove;
+        else if (watched == w.name)
+            handler = &AboutPage::Label1MouseMove;
+        else if (watched == w.logo_label)
+            handler = &AboutPage::logo_labelMouseMove;
+        else if (watched == w.LOGO)
+            handler = &AboutPage::LOGOMouseMove;
+        else if (watched == w.TabSheet_ABOUT)
+            handler = &AboutPage::TabSheet_ABOUTMouseMove;
+        // A label ignores a move, which would then reach the page and undo the label's
+        // own colour: the move ends where its handler ran.
+        consume = handler != nullptr;
+        break;
+    case QEvent::Leave:
+        if (watched == w.Label_site)
+            handler = &AboutPage::Label_siteMouseLeave;
+        else if (watched == w.Label_mail)
+            handler = &AboutPage::Label_mailMouseLeave;
+        break;
+    case QEvent::MouseButtonRelease: {
+        // Labels have no click signal: a left release inside the label is its click.
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        const auto *widget = static_cast<QWidget *>(watched);
+        if (mouse->button() != Qt::LeftButton || !widget->rect().contains(mouse->position().toPoint()))
+            break;
+        if (watched == w.LOGO)
+            handler = &AboutPage::LOGOClick;
+        else if (watched == w.logo_label)
+            handler = &AboutPage::logo_labelClick;
+        else if (watched == w.Label_site)
+            handler = &AboutPage::Label_siteClick;
+        else if (watched == w.Label_mail)
+            handler = &AboutPage::Label_mailClick;
+        break;
+    }
+    default:
+        break;
+    }
+    if (handler)
+        platform::guarded([&] { (this->*handler)(); });
+    return consume || QObject::eventFilter(watched, event);
+}
+
+} // namespace about

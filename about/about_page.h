@@ -1,0 +1,85 @@
+#pragma once
+// The About page: the program's name, version and logo, the author's name and links, the
+// logo export and the logo animation. The window hands it the page's widgets; the page
+// owns the animation timer `Timer_JOKE` and the step `joke_step`.
+
+#include "about/logo_animation.h"
+
+#include <QByteArray>
+#include <QIcon>
+#include <QObject>
+
+class QLabel;
+class QTimer;
+class QWidget;
+
+namespace about
+{
+
+// The page's widgets, taken from the window's form.
+struct AboutWidgets {
+    QWidget *TabSheet_ABOUT = nullptr;
+    QLabel *version = nullptr;
+    QLabel *LOGO = nullptr;
+    QLabel *logo_label = nullptr;
+    QLabel *name = nullptr;
+    QLabel *Label_site = nullptr;
+    QLabel *Label_mail = nullptr;
+};
+
+class AboutPage : public QObject
+{
+    Q_OBJECT
+public:
+    // Sets the page's look and texts and connects its handlers. A click on `name` belongs
+    // to the help texts and is left to them; the page handles only the mouse moving over it.
+    explicit AboutPage(const AboutWidgets &widgets, QObject *parent = nullptr);
+
+    // Starts the animation (a running one goes on untouched) and writes the icon to
+    // "logo.ico" in the current directory; a failed write throws platform::Error.
+    void LOGOClick();
+    // Asks `logo_label` to blink while the animation runs.
+    void logo_labelClick();
+    // One step of the animation.
+    void Timer_JOKETimer();
+    // Open the author's web site and a mail to the author through the desktop.
+    void Label_siteClick();
+    void Label_mailClick();
+
+    void Label_siteMouseMove();
+    void Label_mailMouseMove();
+    void Label_siteMouseLeave();
+    void Label_mailMouseLeave();
+    void TabSheet_ABOUTMouseMove();
+    void Label1MouseMove();
+    void logo_labelMouseMove();
+    void LOGOMouseMove();
+
+    // The reload puts the step back to 1, also in the middle of an animation.
+    void resetJokeStep() { joke_step = kFirstStep; }
+
+    QTimer *timer() const { return Timer_JOKE; }
+    // The animation's state as the widgets and the step hold it now.
+    JokeState jokeState() const;
+
+    // The icon file exactly as "logo.ico" is written: five images of 16 to 72 pixels.
+    static QByteArray logoIconFile();
+    // The same images as an icon, for the window and the logo (from PNG copies: Qt 6
+    // reads a 24-bit icon image without its transparency mask).
+    static QIcon logoIcon();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void applyJokeState(const JokeState &state);
+    // Both link texts navy: `Label_site` first, then `Label_mail`.
+    void linksNavy();
+    void setupLook();
+
+    AboutWidgets w;
+    QTimer *Timer_JOKE = nullptr;
+    qint32 joke_step = kFirstStep;
+};
+
+} // namespace about
