@@ -66,6 +66,22 @@ def check_fields(deb):
     check('\n' in fields['Description'], 'no long description: %r' % fields['Description'])
 
 
+def check_lintian(deb):
+    """No errors from Debian's package checker, when it is installed (it takes some 20 s)."""
+    if shutil.which('lintian') is None:
+        print('lintian not installed: package not checked by it')
+        return
+    started = time.monotonic()
+    # It exits with 1 when it finds an error, with 2 and up when it could not check.
+    result = subprocess.run(['lintian', '--fail-on', 'error', deb], stdout=subprocess.PIPE,
+                            stderr=subprocess.STDOUT, text=True, timeout=240)
+    print('lintian ran in %.1f s' % (time.monotonic() - started))
+    errors = [line for line in result.stdout.splitlines() if line.startswith('E: ')]
+    check(not errors and result.returncode == 0, 'lintian (%d):\n%s' % (result.returncode, result.stdout))
+    if result.stdout.strip():
+        print(result.stdout.strip())
+
+
 def png_size(path):
     with open(path, 'rb') as f:
         head = f.read(24)
@@ -173,6 +189,7 @@ def main():
         started = time.monotonic()
         deb = build_deb(os.path.join(args.build), os.path.join(s.root, 'package'))
         check_fields(deb)
+        check_lintian(deb)
         root = os.path.join(s.root, 'installed')
         run('dpkg', '-x', deb, root)
         exec_line = check_tree(root)
