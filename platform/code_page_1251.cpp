@@ -56,6 +56,11 @@ bool isLineSeparator(char16_t c)
 
 int byteOf1251(char16_t c)
 {
+    // U+0000 has byte 0 in the code page, but a zero byte ends a line file when it is
+    // read: the text after it would be lost at the next load. It counts as a character
+    // the files cannot hold, so the input filter and the encoder make it '?'.
+    if (c == 0)
+        return -1;
     if (c < 0x80)
         return c;
     const auto &table = reverseTable();

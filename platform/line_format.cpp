@@ -18,11 +18,11 @@ bool isBreak(char16_t c)
 QByteArray lineFileBytes(QStringView memoText)
 {
     // Every keystroke of a note runs this over the whole text, so it works through one
-    // flat table and a raw pointer; zero in the table sends the rare characters (breaks,
-    // surrogates, U+0000) down the careful path.
+    // flat table and a raw pointer; zero in the table sends the rare characters (breaks
+    // and surrogates) down the careful path. No entry is a zero byte: U+0000 is '?'.
     static const std::array<unsigned char, 65536> fast = [] {
         std::array<unsigned char, 65536> t{};
-        for (int c = 1; c < 65536; ++c) {
+        for (int c = 0; c < 65536; ++c) {
             const bool special = isBreak(char16_t(c)) || QChar::isSurrogate(char32_t(c));
             const int byte = byteOf1251(char16_t(c));
             t[c] = special ? 0 : byte < 0 ? '?' : static_cast<unsigned char>(byte);

@@ -120,7 +120,11 @@ bool KeyRouter::retypeEditingKey(QObject *watched, QKeyEvent *key)
 bool KeyRouter::retypeText(QObject *watched, QKeyEvent *key)
 {
     const QString original = key->text();
-    if (original.isEmpty() || original.at(0).unicode() < 0x20 || original.at(0) == QChar(0x7f))
+    if (original.isEmpty() || original.at(0) == QChar(0x7f))
+        return false;
+    // A text that starts with a control character types nothing, except after a tab,
+    // which the text box inserts together with what follows it: that part is filtered.
+    if (original.at(0).unicode() < 0x20 && (original.at(0) != u'\t' || original.size() == 1))
         return false;
     if (key->modifiers() & kCommandModifiers)
         return false;

@@ -199,7 +199,8 @@ void Memo::setScrollBars(ScrollBars bars)
 void Memo::insertFromMimeData(const QMimeData *source)
 {
     // What the screen shows is what the file can hold: pasted characters outside
-    // code page 1251 arrive as '?'.
+    // code page 1251 arrive as '?', and so does U+0000, whose byte would end the text
+    // at the next load.
     if (isReadOnly() || !source || !source->hasText())
         return;
     QMimeData filtered;

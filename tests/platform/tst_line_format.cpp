@@ -49,6 +49,7 @@ void LineFormatTest::writing_data()
         << u"Привет\nЁж ё"_qs << QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2\r\n\xA8\xE6\x20\xB8");
     QTest::newRow("1251 punctuation") << u"№ «€» — …"_qs << QByteArray("\xB9 \xAB\x88\xBB \x97 \x85");
     QTest::newRow("byte-order mark in text is no header") << u"\uFEFFa"_qs << QByteArray("?a");
+    QTest::newRow("U+0000 around a break") << QChar(0) + u"\n"_qs + QChar(0) << QByteArray("?\r\n?");
 }
 
 void LineFormatTest::writing()
@@ -95,6 +96,13 @@ void LineFormatTest::tableMatchesIcu()
         QVERIFY(!icu.hasError());
         QCOMPARE(expected.size(), 1);
         QCOMPARE(decode1251(byte), expected);
+        if (b == 0) {
+            // U+0000 has the byte 0, which would end the text at the next read: it is
+            // written as '?' like any character the files cannot hold.
+            QCOMPARE(encode1251(expected), QByteArray("?"));
+            QVERIFY(!fits1251(expected.front()));
+            continue;
+        }
         QCOMPARE(encode1251(expected), byte);
         QVERIFY2(fits1251(expected.front()), qPrintable(QString::number(b, 16)));
     }
@@ -106,7 +114,8 @@ void LineFormatTest::allByteValuesRoundTrip()
     for (int b = 0; b < 256; ++b)
         all.append(char(b));
     QCOMPARE(decode1251(all).size(), 256);
-    QCOMPARE(encode1251(decode1251(all)), all);
+    // Every byte but the zero, which comes back as '?'.
+    QCOMPARE(encode1251(decode1251(all)), '?' + all.mid(1));
 
     // Through the line file: every byte but the zero, which ends the text, and the break
     // bytes, which become CR LF.
@@ -138,6 +147,11 @@ void LineFormatTest::unmappable_data()
     QTest::newRow("U+0081 is not 'Ѓ'") << u"\u0081"_qs << QByteArray("?");
     QTest::newRow("ÿ is not 'я'") << u"ÿé"_qs << QByteArray("??");
     QTest::newRow("replacement character") << u"\uFFFD"_qs << QByteArray("?");
+    // A zero byte would end the text at the next read and lose the rest for good.
+    QTest::newRow("U+0000 in the middle") << u"pasted"_qs + QChar(0) + u"hidden tail"_qs
+                                         << QByteArray("pasted?hidden tail");
+    QTest::newRow("U+0000 first and last") << QChar(0) + u"a"_qs + QChar(0) << QByteArray("?a?");
+    QTest::newRow("U+0000 only") << QString(3, QChar(0)) << QByteArray("???");
 }
 
 void LineFormatTest::unmappable()
@@ -147,6 +161,8 @@ void LineFormatTest::unmappable()
     QCOMPARE(encode1251(text), bytes);
     QCOMPARE(lineFileBytes(text), bytes);
     QCOMPARE(restrictTo1251(text), QString::fromLatin1(bytes));
+    // Read back whole: what the input filter leaves is what the next load shows.
+    QCOMPARE(lineFileText(lineFileBytes(text)), restrictTo1251(text));
     for (const char b : lineFileBytes(text))
         QVERIFY2(uchar(b) >= 0x20, "control or zero byte for an unmappable character");
 }
@@ -168,6 +184,7 @@ void LineFormatTest::fits_data()
     QTest::newRow("CJK") << QChar(0x4E2D) << false;
     QTest::newRow("surrogate half") << QChar(0xD83D) << false;
     QTest::newRow("paragraph separator") << QChar(0x2029) << false;
+    QTest::newRow("U+0000, whose byte ends a line file") << QChar(0) << false;
 }
 
 void LineFormatTest::fits()
