@@ -43,17 +43,15 @@ QColor textColour(const QLabel *label)
 }
 
 // The label's caption must be seen whole: a caption wider than its place in the layout
-// widens the label about its centre, as far as the page allows.
+// widens the label about its centre. (The page may not be laid out yet, so its width is no
+// bound here; the author texts are build settings of a sensible length.)
 void fitCaption(QLabel *label)
 {
     const int wanted = label->sizeHint().width();
     if (wanted <= label->width())
         return;
-    const int pageWidth = label->parentWidget() ? label->parentWidget()->width() : wanted;
-    const int width = qMin(wanted, pageWidth);
     const int centre = label->x() + label->width() / 2;
-    const int left = qBound(0, centre - width / 2, qMax(0, pageWidth - width));
-    label->setGeometry(left, label->y(), width, label->height());
+    label->setGeometry(qMax(0, centre - wanted / 2), label->y(), wanted, label->height());
 }
 
 int tagOf(const QObject *control)
