@@ -2,6 +2,10 @@
 
 #include "app/mainf.h"
 
+#include "calc/calc_page.h"
+#include "pages/clipboard_page.h"
+#include "pages/note_slots.h"
+#include "widgets/control_state.h"
 #include "widgets/key_router.h"
 #include "widgets/memo.h"
 #include "ui_mainf.h"
@@ -52,7 +56,7 @@ void Tmainf::setupCommands()
         action->setShortcutContext(Qt::WindowShortcut);
         addAction(action);
         if (row.handler)
-            connectGuarded(action, &QAction::triggered, row.handler);
+            platform::connectGuarded(action, &QAction::triggered, this, row.handler);
         m_actions.append(action);
     }
 
@@ -70,8 +74,7 @@ void Tmainf::setupCommands()
     });
     qApp->installEventFilter(m_keys);
 
-    connectGuarded(ui->PageControl_note, &QTabWidget::currentChanged, &Tmainf::PageControl_noteChange);
-    connectGuarded(ui->bufer, &widgets::Memo::changed, &Tmainf::buferChange);
+    platform::connectGuarded(ui->PageControl_note, &QTabWidget::currentChanged, this, &Tmainf::PageControl_noteChange);
 }
 
 QAction *Tmainf::command(const QString &name) const
@@ -85,52 +88,52 @@ QAction *Tmainf::command(const QString &name) const
 
 void Tmainf::Action1_1Execute()
 {
-    selectPage(ui->all_PageControl, ui->TabSheet_NOTE);
-    selectPage(ui->PageControl_note, ui->TabSheet__NOTE);
+    widgets::selectPage(ui->all_PageControl, ui->TabSheet_NOTE);
+    widgets::selectPage(ui->PageControl_note, ui->TabSheet__NOTE);
 }
 
 void Tmainf::Action1_2Execute()
 {
-    selectPage(ui->all_PageControl, ui->TabSheet_NOTE);
-    selectPage(ui->PageControl_note, ui->TabSheet__LINKS);
+    widgets::selectPage(ui->all_PageControl, ui->TabSheet_NOTE);
+    widgets::selectPage(ui->PageControl_note, ui->TabSheet__LINKS);
 }
 
 void Tmainf::Action1_3Execute()
 {
-    selectPage(ui->all_PageControl, ui->TabSheet_NOTE);
-    selectPage(ui->PageControl_note, ui->TabSheet_KALK);
+    widgets::selectPage(ui->all_PageControl, ui->TabSheet_NOTE);
+    widgets::selectPage(ui->PageControl_note, ui->TabSheet_KALK);
 }
 
 void Tmainf::Action1_4Execute()
 {
-    selectPage(ui->all_PageControl, ui->TabSheet_NOTE);
-    selectPage(ui->PageControl_note, ui->TabSheet_BUFER);
+    widgets::selectPage(ui->all_PageControl, ui->TabSheet_NOTE);
+    widgets::selectPage(ui->PageControl_note, ui->TabSheet_BUFER);
 }
 
 void Tmainf::Action1_5Execute()
 {
-    selectPage(ui->all_PageControl, ui->TabSheet_NOTE);
-    selectPage(ui->PageControl_note, ui->TabSheet_HELP);
+    widgets::selectPage(ui->all_PageControl, ui->TabSheet_NOTE);
+    widgets::selectPage(ui->PageControl_note, ui->TabSheet_HELP);
 }
 
 void Tmainf::Action2_1Execute()
 {
-    selectPage(ui->all_PageControl, ui->TabSheet_ORG);
+    widgets::selectPage(ui->all_PageControl, ui->TabSheet_ORG);
 }
 
 void Tmainf::Action3_1Execute()
 {
-    selectPage(ui->all_PageControl, ui->TabSheet_BUDIL);
+    widgets::selectPage(ui->all_PageControl, ui->TabSheet_BUDIL);
 }
 
 void Tmainf::Action4_1Execute()
 {
-    selectPage(ui->all_PageControl, ui->TabSheet_OPTION);
+    widgets::selectPage(ui->all_PageControl, ui->TabSheet_OPTION);
 }
 
 void Tmainf::Action5_1Execute()
 {
-    selectPage(ui->all_PageControl, ui->TabSheet_ABOUT);
+    widgets::selectPage(ui->all_PageControl, ui->TabSheet_ABOUT);
 }
 
 void Tmainf::PageControl_noteChange()
@@ -145,15 +148,12 @@ void Tmainf::PageControl_noteChange()
         if (tagOf(ui->kalk_panel) == 0)
             ui->kalk->setFocus();
     } else if (page == ui->TabSheet_BUFER) {
-        // Fill: the page shows the clipboard's text as it is now.
-        ui->bufer->clearSilently();
-        ui->bufer->paste();
-        ui->bufer->setFocus();
+        m_clipboardPage->fill();
     }
 }
 
-void Tmainf::buferChange()
-{
-    // Copies the memo's selection; with nothing selected the clipboard stays as it is.
-    ui->bufer->copy();
-}
+void Tmainf::Alt1Execute() { m_noteSlots->s1Click(); }
+void Tmainf::Alt2Execute() { m_noteSlots->s2Click(); }
+void Tmainf::Alt3Execute() { m_noteSlots->s3Click(); }
+void Tmainf::Alt4Execute() { m_noteSlots->s4Click(); }
+void Tmainf::Alt5Execute() { m_noteSlots->s5Click(); }

@@ -1,6 +1,9 @@
 #include "app/mainf.h"
 
 #include "platform/desktop.h"
+#ifdef MIRVAK_STATE_PROBE
+#include "app/state_probe.h"
+#endif
 
 #include <QApplication>
 #include <QFont>
@@ -15,6 +18,9 @@ int main(int argc, char *argv[])
     platform::setupApplication();
 
     Tmainf window;
+#ifdef MIRVAK_STATE_PROBE
+    app::installStateProbe(&window);
+#endif
     window.show();
     return application.exec();
 }

@@ -1,8 +1,13 @@
 #include "app/mainf.h"
 
-#include "about/logo_animation.h"
-#include "app/state_probe.h"
+#include "app/status_line.h"
 #include "calc/calc_engine.h"
+#include "calc/calc_page.h"
+#include "options/scroll_options.h"
+#include "pages/clipboard_page.h"
+#include "pages/note_slots.h"
+#include "pages/text_pages.h"
+#include "widgets/control_state.h"
 #include "widgets/cp1251_validator.h"
 #include "widgets/key_router.h"
 #include "widgets/memo.h"
@@ -21,16 +26,6 @@
 #include <QToolButton>
 
 Tmainf *mainf = nullptr;
-
-int tagOf(const QObject *control)
-{
-    return control->property("Tag").toInt();
-}
-
-void setTag(QObject *control, int value)
-{
-    control->setProperty("Tag", value);
-}
 
 namespace {
 
@@ -80,23 +75,17 @@ Tmainf::Tmainf(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
                    | Qt::WindowCloseButtonHint);
     move(367, 185);
 
-    const QString separator = QLocale::system().decimalPoint();
-    m_calc = std::make_unique<calc::Calculator>(separator.isEmpty() ? QChar(u',') : separator.at(0));
-
     setupLook();
     setupCommands();
-    setupStatusLine();
-    setupNotes();
-    setupTextPages();
-    setupCalc();
-    setupOptions();
-    setupOrganizer();
+    setupPages();
+    // The month calendar is the most expensive control of the window to build and its
+    // page is not shown at start, so it is built when the page first appears.
+    ui->TabSheet_ORG->installEventFilter(this);
 
     Timer_JOKE = new QTimer(this);
     Timer_JOKE->setObjectName(QStringLiteral("Timer_JOKE"));
     Timer_JOKE->setInterval(35);
 
-    app::installStateProbe(this);
     FormCreate();
 }
 
@@ -174,11 +163,39 @@ void Tmainf::setupLook()
     }
 }
 
-void Tmainf::setupOrganizer()
+void Tmainf::setupPages()
 {
-    // The month calendar is the most expensive control of the window to build and its
-    // page is not shown at start, so it is built when the page first appears.
-    ui->TabSheet_ORG->installEventFilter(this);
+    const auto visible = [this] { return m_visibleFlag; };
+    const auto log = [this](const QString &line) { appendError(line); };
+
+    m_statusLine = new app::StatusLine({ui->chL, ui->tl, ui->Label1, ui->language, ui->errors},
+                                       {m_keys,
+                                        [this] {
+                                            widgets::selectPage(ui->all_PageControl, ui->TabSheet_OPTION);
+                                            widgets::selectPage(ui->PageControl1, ui->TabSheet2);
+                                        },
+                                        [this] { command(QStringLiteral("alarm"))->trigger(); }},
+                                       this);
+    m_noteSlots = new pages::NoteSlots({ui->note, ui->ps, ui->s1, ui->s2, ui->s3, ui->s4, ui->s5},
+                                       {visible, log}, this);
+    m_textPages = new pages::TextPages({ui->links, ui->memo_help, ui->HELP, ui->Memo1, ui->name,
+                                        ui->links_safe_file_path, ui->org_safe_file_path},
+                                       {visible, log}, this);
+    m_clipboardPage = new pages::ClipboardPage(ui->bufer, this);
+    m_calcPage = new calc::CalcPage({this, ui->TabSheet_KALK, ui->kalk_panel, ui->kalk, ui->Label_memory}, this);
+    m_scrollOptions = new options::ScrollOptions(
+        {ui->RadioButton1, ui->RadioButton2, ui->RadioButton3, ui->RadioButton4, ui->note, ui->links, ui->bufer},
+        this);
+}
+
+calc::Calculator &Tmainf::calculator()
+{
+    return m_calcPage->calculator();
+}
+
+void Tmainf::appendError(const QString &line)
+{
+    m_statusLine->appendError(line);
 }
 
 void Tmainf::createCalendar()
@@ -196,13 +213,6 @@ void Tmainf::createCalendar()
 QDate Tmainf::calendarDate() const
 {
     return MonthCalendar1 ? MonthCalendar1->selectedDate() : QDate(2003, 7, 1);
-}
-
-void Tmainf::selectPage(QTabWidget *control, QWidget *page)
-{
-    // A page shown by the program is not the user's choice: no change event.
-    const QSignalBlocker blocker(control);
-    control->setCurrentWidget(page);
 }
 
 void Tmainf::FormCreate()
@@ -237,28 +247,6 @@ bool Tmainf::eventFilter(QObject *watched, QEvent *event)
             createCalendar();
         else if (event->type() == QEvent::Resize && MonthCalendar1)
             MonthCalendar1->resize(ui->TabSheet_ORG->width(), MonthCalendar1->height());
-    }
-    if (watched == ui->kalk_panel && calcPanelDrag(event))
-        return true;
-    // Labels and panels have no click signal; a release inside the control is its click.
-    if (event->type() == QEvent::MouseButtonRelease) {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        auto *widget = qobject_cast<QWidget *>(watched);
-        if (mouse->button() == Qt::LeftButton && widget && widget->rect().contains(mouse->position().toPoint())) {
-            void (Tmainf::*handler)() = nullptr;
-            if (watched == ui->chL || watched == ui->tl || watched == ui->Label1)
-                handler = &Tmainf::chLClick;
-            else if (watched == ui->language)
-                handler = &Tmainf::languageClick;
-            else if (watched == ui->name)
-                handler = &Tmainf::nameClick;
-            else if (watched == ui->kalk_panel)
-                handler = &Tmainf::kalk_panelClick;
-            if (handler) {
-                platform::guarded([&] { (this->*handler)(); });
-                return false;
-            }
-        }
     }
     return QMainWindow::eventFilter(watched, event);
 }

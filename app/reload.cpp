@@ -3,8 +3,11 @@
 #include "app/mainf.h"
 
 #include "about/logo_animation.h"
+#include "app/status_line.h"
 #include "app/texts.h"
 #include "calc/calc_engine.h"
+#include "calc/calc_page.h"
+#include "pages/note_slots.h"
 #include "platform/line_file.h"
 #include "widgets/memo.h"
 #include "ui_mainf.h"
@@ -36,10 +39,11 @@ void Tmainf::RESTARTExecute()
     // selects slot 1 again. While the notepad still shows that slot's text (nothing
     // loaded, or the load failed), the slot stays current, so that a later failing step
     // does not leave the user's typing written nowhere.
-    const int slotBefore = tagOf(ui->ps);
+    pages::NoteSlots &notes = *m_noteSlots;
+    const int slotBefore = notes.currentSlot();
     const QString notepadBefore = ui->note->text();
     if (visibleFlag())
-        setTag(ui->ps, 0);
+        notes.setCurrentSlot(0);
 
     // 2. Start-up note. 3. Date stamp.
     try {
@@ -48,11 +52,11 @@ void Tmainf::RESTARTExecute()
             ui->note->appendLine(
                 app::stampLine(calendarDate(), ui->DateTimePicker1->time()));
     } catch (...) {
-        setTag(ui->ps, slotBefore);
+        notes.setCurrentSlot(slotBefore);
         throw;
     }
     if (ui->note->text() == notepadBefore)
-        setTag(ui->ps, slotBefore);
+        notes.setCurrentSlot(slotBefore);
 
     // 4. Links. 5. Help text, whose missing line also goes into the help page. 6. Banner.
     loadOrLog(this, ui->links, ui->links_safe_file_path->text());
@@ -67,17 +71,17 @@ void Tmainf::RESTARTExecute()
 
     // 7. Slot 1. When its file was missing, the notepad's text has just become that file,
     // so slot 1 is current either way.
-    s1Click();
-    setTag(ui->ps, 1);
+    notes.s1Click();
+    notes.setCurrentSlot(1);
 
     // 8.-10. Animation step, calculator registers, backup restore button.
     joke_step = 1;
-    m_calc->zeroRegisters();
+    m_calcPage->calculator().zeroRegisters();
     if (platform::fileExists(QStringLiteral("configR.ini")))
         ui->configRL->setEnabled(true);
 
     // 11.-13. Notes page, normal status text, the (empty) configuration command.
     command(QStringLiteral("Action1_1"))->trigger();
-    ui->chL->setText(app::kStatusNormal);
+    m_statusLine->showNormal();
     command(QStringLiteral("ConfigA"))->trigger();
 }

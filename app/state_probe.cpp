@@ -1,22 +1,24 @@
 #include "app/state_probe.h"
 
 #include "app/mainf.h"
+#include "widgets/control_state.h"
 #include "widgets/key_router.h"
 #include "widgets/memo.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QSaveFile>
 #include <QSocketNotifier>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QToolButton>
 
 #include <cerrno>
 #include <csignal>
@@ -61,11 +63,35 @@ QString layoutName(platform::InputLayout layout)
     return QStringLiteral("Desktop");
 }
 
+bool probed(const QObject *object)
+{
+    const QString name = object->objectName();
+    return !name.isEmpty() && !name.startsWith(QLatin1String("qt_"));
+}
+
+// The text a control shows, for the controls that show one.
+bool textOf(const QWidget *widget, QString *text)
+{
+    if (auto *memo = qobject_cast<const widgets::Memo *>(widget))
+        *text = memo->text();
+    else if (auto *edit = qobject_cast<const QLineEdit *>(widget))
+        *text = edit->text();
+    else if (auto *label = qobject_cast<const QLabel *>(widget))
+        *text = label->text();
+    else if (auto *spin = qobject_cast<const QAbstractSpinBox *>(widget))
+        *text = spin->text();
+    else if (auto *button = qobject_cast<const QAbstractButton *>(widget))
+        *text = button->text();
+    else
+        return false;
+    return true;
+}
+
+// Every named control of the window and of the program's other top-level windows, by kind:
+// texts, list items, check states, current pages, tags, enabled states and where each
+// one is on the screen.
 QJsonObject snapshot(Tmainf *window)
 {
-    const auto child = [window](const char *name) {
-        return window->findChild<QWidget *>(QString::fromLatin1(name));
-    };
     QJsonObject state;
     state[QStringLiteral("pid")] = qint64(::getpid());
     state[QStringLiteral("title")] = window->windowTitle();
@@ -74,80 +100,86 @@ QJsonObject snapshot(Tmainf *window)
     state[QStringLiteral("focus")] = objectNameOf(QApplication::focusWidget());
     state[QStringLiteral("inputLayout")] = layoutName(window->keyRouter().inputLayout());
 
-    QJsonObject pages;
-    for (const char *name : {"all_PageControl", "PageControl_note", "PageControl1"}) {
-        if (auto *tabs = qobject_cast<QTabWidget *>(child(name)))
-            pages[QLatin1String(name)] = objectNameOf(tabs->currentWidget());
+    QJsonObject pages, texts, lists, checked, tags, enabled, rects;
+    rects[QStringLiteral("window")] = globalRect(window);
+    QList<QWidget *> controls = window->findChildren<QWidget *>();
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top != window && !window->isAncestorOf(top) && top->isVisible())
+            controls += top->findChildren<QWidget *>();
+    }
+    for (QWidget *widget : std::as_const(controls)) {
+        if (!probed(widget))
+            continue;
+        const QString name = widget->objectName();
+        QString text;
+        if (textOf(widget, &text))
+            texts[name] = text;
+        if (auto *list = qobject_cast<QListWidget *>(widget)) {
+            QJsonArray items;
+            for (int i = 0; i < list->count(); ++i)
+                items.append(list->item(i)->text());
+            lists[name] = QJsonObject{{QStringLiteral("items"), items}, {QStringLiteral("current"), list->currentRow()}};
+        }
+        if (auto *button = qobject_cast<QAbstractButton *>(widget); button && button->isCheckable())
+            checked[name] = button->isChecked();
+        if (widget->property("Tag").isValid())
+            tags[name] = tagOf(widget);
+        enabled[name] = widget->isEnabled();
+        rects[name] = globalRect(widget);
+        if (auto *tabs = qobject_cast<QTabWidget *>(widget)) {
+            pages[name] = objectNameOf(tabs->currentWidget());
+            // Tabs by the objectName of their page: "tab:TabSheet_BUFER".
+            QTabBar *bar = tabs->tabBar();
+            for (int i = 0; i < tabs->count(); ++i) {
+                const QRect rect = bar->tabRect(i);
+                const QPoint topLeft = bar->mapToGlobal(rect.topLeft());
+                rects[QStringLiteral("tab:") + tabs->widget(i)->objectName()] =
+                    QJsonArray{topLeft.x(), topLeft.y(), rect.width(), rect.height(), bar->isVisible()};
+            }
+        }
     }
     state[QStringLiteral("pages")] = pages;
-
-    QJsonObject texts;
-    for (const char *name : {"kalk", "Label_memory", "chL", "tl", "Label1", "language", "errors", "note", "links",
-                             "bufer", "HELP", "memo_help", "note_safe_file_path", "links_safe_file_path"}) {
-        QWidget *widget = child(name);
-        if (auto *memo = qobject_cast<widgets::Memo *>(widget))
-            texts[QLatin1String(name)] = memo->text();
-        else if (auto *edit = qobject_cast<QLineEdit *>(widget))
-            texts[QLatin1String(name)] = edit->text();
-        else if (auto *label = qobject_cast<QLabel *>(widget))
-            texts[QLatin1String(name)] = label->text();
-    }
     state[QStringLiteral("texts")] = texts;
-
-    QJsonObject tags;
-    for (const char *name : {"ps", "kalk_panel"}) {
-        if (QWidget *widget = child(name))
-            tags[QLatin1String(name)] = tagOf(widget);
-    }
+    state[QStringLiteral("lists")] = lists;
+    state[QStringLiteral("checked")] = checked;
     state[QStringLiteral("tags")] = tags;
+    state[QStringLiteral("enabled")] = enabled;
+    state[QStringLiteral("rects")] = rects;
+
+    // The pressed button of the slot bar.
+    QString checkedSlot;
+    if (auto *bar = window->findChild<QWidget *>(QStringLiteral("ps"))) {
+        for (auto *button : bar->findChildren<QAbstractButton *>()) {
+            if (button->isChecked())
+                checkedSlot = button->objectName();
+        }
+    }
+    state[QStringLiteral("checkedSlot")] = checkedSlot;
 
     // The calculator panel can float in a window of its own: which window holds it now.
-    if (QWidget *panel = child("kalk_panel")) {
+    if (auto *panel = window->findChild<QWidget *>(QStringLiteral("kalk_panel"))) {
         const QWidget *holder = panel->window();
         state[QStringLiteral("kalkWindow")] = QJsonObject{{QStringLiteral("title"), holder->windowTitle()},
                                                           {QStringLiteral("main"), holder == window}};
     }
 
-    QString checked;
-    for (const char *name : {"s1", "s2", "s3", "s4", "s5"}) {
-        auto *button = qobject_cast<QAbstractButton *>(child(name));
-        if (button && button->isChecked())
-            checked = QLatin1String(name);
+    // The program's other visible top-level windows (a floating calculator, a ringing
+    // alarm, a message box), by title.
+    QJsonArray windows;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top == window || !top->isVisible())
+            continue;
+        windows.append(QJsonObject{{QStringLiteral("title"), top->windowTitle()},
+                                   {QStringLiteral("name"), top->objectName()},
+                                   {QStringLiteral("rect"), globalRect(top)}});
     }
-    state[QStringLiteral("checkedSlot")] = checked;
+    state[QStringLiteral("windows")] = windows;
 
     // An open message box is what a test most needs to see when the window stops reacting.
     if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
         state[QStringLiteral("messageBox")] =
             QJsonObject{{QStringLiteral("title"), box->windowTitle()}, {QStringLiteral("text"), box->text()}};
     }
-
-    // Where to click: [x, y, width, height, visible] in screen coordinates.
-    QJsonObject rects;
-    rects[QStringLiteral("window")] = globalRect(window);
-    for (const char *name : {"chL", "tl", "Label1", "language", "s1", "s2", "s3", "s4", "s5", "note", "links",
-                             "kalk", "kalk_panel", "errors"}) {
-        if (QWidget *widget = child(name))
-            rects[QLatin1String(name)] = globalRect(widget);
-    }
-    // Tabs by the objectName of their page: "tab:TabSheet_BUFER".
-    for (const char *name : {"all_PageControl", "PageControl_note", "PageControl1"}) {
-        auto *tabs = qobject_cast<QTabWidget *>(child(name));
-        if (!tabs)
-            continue;
-        QTabBar *bar = tabs->tabBar();
-        for (int i = 0; i < tabs->count(); ++i) {
-            const QRect rect = bar->tabRect(i);
-            const QPoint topLeft = bar->mapToGlobal(rect.topLeft());
-            rects[QStringLiteral("tab:") + tabs->widget(i)->objectName()] =
-                QJsonArray{topLeft.x(), topLeft.y(), rect.width(), rect.height(), bar->isVisible()};
-        }
-    }
-    if (QWidget *panel = child("kalk_panel")) {
-        for (QToolButton *key : panel->findChildren<QToolButton *>())
-            rects[key->objectName()] = globalRect(key);
-    }
-    state[QStringLiteral("rects")] = rects;
     return state;
 }
 

@@ -1,17 +1,16 @@
-// The calculator page: the keypad built from a table, its handlers and the panel that
-// can be dragged out of the page into a small window of its own.
-
-#include "app/mainf.h"
+#include "calc/calc_page.h"
 
 #include "calc/calc_engine.h"
 #include "platform/desktop.h"
-#include "ui_mainf.h"
+#include "platform/error.h"
+#include "widgets/control_state.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -19,41 +18,43 @@
 #include <functional>
 #include <utility>
 
+namespace calc {
+
 namespace {
 
 struct KeyRow {
     const char *name;
     const char *caption;
     int left, top, width, height;
-    void (Tmainf::*handler)();
+    void (CalcPage::*handler)();
 };
 
 // Positions within the panel; the digit keys keep their historical handler names.
 const KeyRow kKeys[] = {
-    {"SpeedButton_m1", "MR", 80, 64, 30, 22, &Tmainf::SpeedButton_m1Click},
-    {"SpeedButton_m4", "MC", 120, 64, 30, 22, &Tmainf::SpeedButton_m4Click},
-    {"SpeedButton_m2", "M+", 160, 64, 30, 22, &Tmainf::SpeedButton_m2Click},
-    {"SpeedButton_m3", "M-", 200, 64, 30, 22, &Tmainf::SpeedButton_m3Click},
-    {"SpeedButton10", "CE", 80, 112, 73, 22, &Tmainf::SpeedButton21Click},
-    {"SpeedButton9", "Reset", 160, 112, 73, 22, &Tmainf::SpeedButton22Click},
-    {"f1", "1", 96, 144, 23, 25, &Tmainf::SpeedButton9Click},
-    {"f2", "2", 128, 144, 23, 22, &Tmainf::SpeedButton10Click},
-    {"f3", "3", 160, 144, 23, 22, &Tmainf::SpeedButton11Click},
-    {"SpeedButton_o1", "/", 200, 144, 23, 22, &Tmainf::SpeedButton_o1Click},
-    {"f4", "4", 96, 176, 23, 22, &Tmainf::SpeedButton12Click},
-    {"f5", "5", 128, 176, 23, 22, &Tmainf::SpeedButton13Click},
-    {"f6", "6", 160, 176, 23, 22, &Tmainf::SpeedButton14Click},
-    {"SpeedButton_o2", "*", 200, 176, 23, 22, &Tmainf::SpeedButton_o2Click},
-    {"f7", "7", 96, 208, 23, 22, &Tmainf::SpeedButton15Click},
-    {"f8", "8", 128, 208, 23, 25, &Tmainf::SpeedButton16Click},
-    {"f9", "9", 160, 208, 23, 22, &Tmainf::SpeedButton17Click},
-    {"SpeedButton_o3", "-", 200, 208, 23, 22, &Tmainf::SpeedButton_o3Click},
-    {"ff1", "+/-", 96, 240, 23, 22, &Tmainf::ff1Click},
-    {"f0", "0", 128, 240, 23, 22, &Tmainf::SpeedButton18Click},
-    {"ff2", ".", 160, 240, 23, 22, &Tmainf::ff2Click},
-    {"SpeedButton_o4", "+", 200, 240, 23, 22, &Tmainf::SpeedButton_o4Click},
-    {"SpeedButton_", "=", 96, 272, 89, 22, &Tmainf::SpeedButton_Click},
-    {"SpeedButton_r", "<-", 200, 272, 23, 22, &Tmainf::SpeedButton_rClick},
+    {"SpeedButton_m1", "MR", 80, 64, 30, 22, &CalcPage::SpeedButton_m1Click},
+    {"SpeedButton_m4", "MC", 120, 64, 30, 22, &CalcPage::SpeedButton_m4Click},
+    {"SpeedButton_m2", "M+", 160, 64, 30, 22, &CalcPage::SpeedButton_m2Click},
+    {"SpeedButton_m3", "M-", 200, 64, 30, 22, &CalcPage::SpeedButton_m3Click},
+    {"SpeedButton10", "CE", 80, 112, 73, 22, &CalcPage::SpeedButton21Click},
+    {"SpeedButton9", "Reset", 160, 112, 73, 22, &CalcPage::SpeedButton22Click},
+    {"f1", "1", 96, 144, 23, 25, &CalcPage::SpeedButton9Click},
+    {"f2", "2", 128, 144, 23, 22, &CalcPage::SpeedButton10Click},
+    {"f3", "3", 160, 144, 23, 22, &CalcPage::SpeedButton11Click},
+    {"SpeedButton_o1", "/", 200, 144, 23, 22, &CalcPage::SpeedButton_o1Click},
+    {"f4", "4", 96, 176, 23, 22, &CalcPage::SpeedButton12Click},
+    {"f5", "5", 128, 176, 23, 22, &CalcPage::SpeedButton13Click},
+    {"f6", "6", 160, 176, 23, 22, &CalcPage::SpeedButton14Click},
+    {"SpeedButton_o2", "*", 200, 176, 23, 22, &CalcPage::SpeedButton_o2Click},
+    {"f7", "7", 96, 208, 23, 22, &CalcPage::SpeedButton15Click},
+    {"f8", "8", 128, 208, 23, 25, &CalcPage::SpeedButton16Click},
+    {"f9", "9", 160, 208, 23, 22, &CalcPage::SpeedButton17Click},
+    {"SpeedButton_o3", "-", 200, 208, 23, 22, &CalcPage::SpeedButton_o3Click},
+    {"ff1", "+/-", 96, 240, 23, 22, &CalcPage::ff1Click},
+    {"f0", "0", 128, 240, 23, 22, &CalcPage::SpeedButton18Click},
+    {"ff2", ".", 160, 240, 23, 22, &CalcPage::ff2Click},
+    {"SpeedButton_o4", "+", 200, 240, 23, 22, &CalcPage::SpeedButton_o4Click},
+    {"SpeedButton_", "=", 96, 272, 89, 22, &CalcPage::SpeedButton_Click},
+    {"SpeedButton_r", "<-", 200, 272, 23, 22, &CalcPage::SpeedButton_rClick},
 };
 
 // The small window the calculator floats in once dragged out; closing it docks the
@@ -107,24 +108,30 @@ QSize keypadSize(const QWidget *panel)
 
 } // namespace
 
-void Tmainf::setupCalc()
+CalcPage::~CalcPage() = default;
+
+CalcPage::CalcPage(const Widgets &widgets, QObject *parent) : QObject(parent), m_ui(widgets)
 {
-    QWidget *panel = ui->kalk_panel;
+    // The decimal key types the user's own separator.
+    const QString separator = QLocale::system().decimalPoint();
+    m_calc = std::make_unique<Calculator>(separator.isEmpty() ? QChar(u',') : separator.at(0));
+
+    QWidget *panel = m_ui.kalk_panel;
     QFont displayFont(QStringLiteral("Verdana"));
     displayFont.setPixelSize(16);
     displayFont.setBold(true);
-    ui->kalk->setFont(displayFont);
-    QPalette displayPalette = ui->kalk->palette();
+    m_ui.kalk->setFont(displayFont);
+    QPalette displayPalette = m_ui.kalk->palette();
     displayPalette.setColor(QPalette::Base, QColor(166, 202, 240));
     displayPalette.setColor(QPalette::Text, Qt::black);
-    ui->kalk->setPalette(displayPalette);
-    QFont labelFont = font();
+    m_ui.kalk->setPalette(displayPalette);
+    QFont labelFont = m_ui.window->font();
     labelFont.setPixelSize(11);
     labelFont.setBold(true);
-    ui->Label_memory->setFont(labelFont);
-    ui->Label_memory->adjustSize();
+    m_ui.Label_memory->setFont(labelFont);
+    m_ui.Label_memory->adjustSize();
 
-    QFont keyFont = font();
+    QFont keyFont = m_ui.window->font();
     keyFont.setPixelSize(13);
     keyFont.setBold(true);
     for (const KeyRow &row : kKeys) {
@@ -138,107 +145,123 @@ void Tmainf::setupCalc()
         if (qstrcmp(row.caption, "=") == 0)
             f.setPixelSize(24);
         key->setFont(f);
-        connectGuarded(key, &QToolButton::clicked, row.handler);
+        platform::connectGuarded(key, &QToolButton::clicked, this, row.handler);
     }
     panel->installEventFilter(this);
 }
 
 // Operator keys and memory keys read the display; a bad display throws before anything
 // changes, and the error box reports it.
-void Tmainf::SpeedButton_o1Click() { m_calc->operatorKey(calc::Op::Div, ui->kalk->text()); }
-void Tmainf::SpeedButton_o2Click() { m_calc->operatorKey(calc::Op::Mul, ui->kalk->text()); }
-void Tmainf::SpeedButton_o3Click() { m_calc->operatorKey(calc::Op::Minus, ui->kalk->text()); }
-void Tmainf::SpeedButton_o4Click() { m_calc->operatorKey(calc::Op::Plus, ui->kalk->text()); }
+void CalcPage::SpeedButton_o1Click() { m_calc->operatorKey(Op::Div, m_ui.kalk->text()); }
+void CalcPage::SpeedButton_o2Click() { m_calc->operatorKey(Op::Mul, m_ui.kalk->text()); }
+void CalcPage::SpeedButton_o3Click() { m_calc->operatorKey(Op::Minus, m_ui.kalk->text()); }
+void CalcPage::SpeedButton_o4Click() { m_calc->operatorKey(Op::Plus, m_ui.kalk->text()); }
 
-void Tmainf::SpeedButton_Click()
+void CalcPage::SpeedButton_Click()
 {
-    ui->kalk->setText(m_calc->equals(ui->kalk->text()));
+    m_ui.kalk->setText(m_calc->equals(m_ui.kalk->text()));
 }
 
-void Tmainf::SpeedButton_m1Click()
+void CalcPage::SpeedButton_m1Click()
 {
-    ui->kalk->setText(m_calc->memoryRecall());
-    ui->Label_memory->setText(m_calc->memoryLabel());
-    ui->Label_memory->adjustSize();
+    m_ui.kalk->setText(m_calc->memoryRecall());
+    showMemory();
 }
 
-void Tmainf::SpeedButton_m2Click()
+void CalcPage::SpeedButton_m2Click()
 {
-    m_calc->memoryPlus(ui->kalk->text());
-    ui->Label_memory->setText(m_calc->memoryLabel());
-    ui->Label_memory->adjustSize();
+    m_calc->memoryPlus(m_ui.kalk->text());
+    showMemory();
 }
 
-void Tmainf::SpeedButton_m3Click()
+void CalcPage::SpeedButton_m3Click()
 {
-    m_calc->memoryMinus(ui->kalk->text());
-    ui->Label_memory->setText(m_calc->memoryLabel());
-    ui->Label_memory->adjustSize();
+    m_calc->memoryMinus(m_ui.kalk->text());
+    showMemory();
 }
 
-void Tmainf::SpeedButton_m4Click()
+void CalcPage::SpeedButton_m4Click()
 {
     m_calc->memoryClear();
-    ui->Label_memory->setText(m_calc->memoryLabel());
-    ui->Label_memory->adjustSize();
+    showMemory();
 }
 
-void Tmainf::SpeedButton21Click()
+void CalcPage::SpeedButton21Click()
 {
-    ui->kalk->setText(m_calc->clearEntry());
+    m_ui.kalk->setText(m_calc->clearEntry());
 }
 
-void Tmainf::SpeedButton22Click()
+void CalcPage::SpeedButton22Click()
 {
-    ui->kalk->setText(m_calc->reset());
-    ui->Label_memory->setText(m_calc->memoryLabel());
-    ui->Label_memory->adjustSize();
+    m_ui.kalk->setText(m_calc->reset());
+    showMemory();
 }
 
-void Tmainf::digitKey(int digit)
+void CalcPage::showMemory()
 {
-    ui->kalk->setText(m_calc->digitKey(ui->kalk->text(), digit));
+    m_ui.Label_memory->setText(m_calc->memoryLabel());
+    m_ui.Label_memory->adjustSize();
 }
 
-void Tmainf::SpeedButton9Click() { digitKey(1); }
-void Tmainf::SpeedButton10Click() { digitKey(2); }
-void Tmainf::SpeedButton11Click() { digitKey(3); }
-void Tmainf::SpeedButton12Click() { digitKey(4); }
-void Tmainf::SpeedButton13Click() { digitKey(5); }
-void Tmainf::SpeedButton14Click() { digitKey(6); }
-void Tmainf::SpeedButton15Click() { digitKey(7); }
-void Tmainf::SpeedButton16Click() { digitKey(8); }
-void Tmainf::SpeedButton17Click() { digitKey(9); }
-void Tmainf::SpeedButton18Click() { digitKey(0); }
-
-void Tmainf::ff1Click()
+void CalcPage::digitKey(int digit)
 {
-    ui->kalk->setText(m_calc->signKey(ui->kalk->text()));
+    m_ui.kalk->setText(m_calc->digitKey(m_ui.kalk->text(), digit));
 }
 
-void Tmainf::ff2Click()
+void CalcPage::SpeedButton9Click() { digitKey(1); }
+void CalcPage::SpeedButton10Click() { digitKey(2); }
+void CalcPage::SpeedButton11Click() { digitKey(3); }
+void CalcPage::SpeedButton12Click() { digitKey(4); }
+void CalcPage::SpeedButton13Click() { digitKey(5); }
+void CalcPage::SpeedButton14Click() { digitKey(6); }
+void CalcPage::SpeedButton15Click() { digitKey(7); }
+void CalcPage::SpeedButton16Click() { digitKey(8); }
+void CalcPage::SpeedButton17Click() { digitKey(9); }
+void CalcPage::SpeedButton18Click() { digitKey(0); }
+
+void CalcPage::ff1Click()
 {
-    ui->kalk->setText(m_calc->decimalKey(ui->kalk->text()));
+    m_ui.kalk->setText(m_calc->signKey(m_ui.kalk->text()));
 }
 
-void Tmainf::SpeedButton_rClick()
+void CalcPage::ff2Click()
 {
-    ui->kalk->setText(calc::Calculator::characterCountKey(ui->kalk->text()));
+    m_ui.kalk->setText(m_calc->decimalKey(m_ui.kalk->text()));
+}
+
+void CalcPage::SpeedButton_rClick()
+{
+    m_ui.kalk->setText(Calculator::characterCountKey(m_ui.kalk->text()));
     platform::desktop().runProgram(QStringLiteral("calc.exe"));
 }
 
-void Tmainf::kalk_panelClick()
+void CalcPage::kalk_panelClick()
 {
     // From the first click on, the panel can be dragged out of its page.
-    setTag(ui->kalk_panel, 1);
+    setTag(m_ui.kalk_panel, 1);
+}
+
+bool CalcPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_ui.kalk_panel)
+        return false;
+    if (panelDrag(event))
+        return true;
+    // A panel has no click signal; a release inside it is its click.
+    if (event->type() == QEvent::MouseButtonRelease) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton && m_ui.kalk_panel->rect().contains(mouse->position().toPoint()))
+            platform::guarded([this] { kalk_panelClick(); });
+    }
+    return false;
 }
 
 // Sees every event of the panel before the panel's click (the release) is looked for.
 // Returns true for a release that must not count as the panel's click. A press that a key
 // took never reaches the panel, but the moves and the release off the key do.
-bool Tmainf::calcPanelDrag(QEvent *event)
+bool CalcPage::panelDrag(QEvent *event)
 {
-    QWidget *panel = ui->kalk_panel;
+    QWidget *panel = m_ui.kalk_panel;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
@@ -268,7 +291,7 @@ bool Tmainf::calcPanelDrag(QEvent *event)
         if (m_dragging) {
             m_dragging = false;
             panel->unsetCursor();
-            dropCalcPanel(mouse->globalPosition().toPoint());
+            dropPanel(mouse->globalPosition().toPoint());
             return true;
         }
         return !pressed;
@@ -280,16 +303,16 @@ bool Tmainf::calcPanelDrag(QEvent *event)
 
 // Dropped outside the main window the panel floats, keeping the point the mouse holds
 // under the mouse; a floating panel dropped over the main window goes back to its page.
-void Tmainf::dropCalcPanel(const QPoint &globalPos)
+void CalcPage::dropPanel(const QPoint &globalPos)
 {
-    QWidget *panel = ui->kalk_panel;
-    const bool insideWindow = frameGeometry().contains(globalPos);
+    QWidget *panel = m_ui.kalk_panel;
+    const bool insideWindow = m_ui.window->frameGeometry().contains(globalPos);
     if (!m_floatingCalc) {
         if (insideWindow)
             return;
         const QPoint held = panel->mapFromGlobal(m_dragStart);
         const QSize size = panel->size();
-        auto *window = new FloatingCalc(this, [this] { dockCalcPanel(); });
+        auto *window = new FloatingCalc(m_ui.window, [this] { dockPanel(); });
         window->layout()->addWidget(panel);
         window->setMinimumSize(keypadSize(panel));
         window->resize(size.expandedTo(window->minimumSize()));
@@ -306,11 +329,13 @@ void Tmainf::dropCalcPanel(const QPoint &globalPos)
     }
 }
 
-void Tmainf::dockCalcPanel()
+void CalcPage::dockPanel()
 {
     // The closed window is deleted later: forget it now, so that the next drag out makes a
     // new one instead of moving the closed one.
     m_floatingCalc = nullptr;
-    ui->TabSheet_KALK->layout()->addWidget(ui->kalk_panel);
-    ui->kalk_panel->show();
+    m_ui.TabSheet_KALK->layout()->addWidget(m_ui.kalk_panel);
+    m_ui.kalk_panel->show();
 }
+
+} // namespace calc

@@ -1,14 +1,13 @@
-// The five note slots of the notepad: every change is saved into the current slot's file.
-
-#include "app/mainf.h"
+#include "pages/note_slots.h"
 
 #include "platform/line_file.h"
-#include "widgets/memo.h"
 #include "platform/paths.h"
-#include "ui_mainf.h"
+#include "widgets/control_state.h"
+#include "widgets/memo.h"
 
 #include <QAbstractButton>
 
+namespace pages {
 namespace {
 
 QString slotFileName(int slot)
@@ -18,55 +17,62 @@ QString slotFileName(int slot)
 
 } // namespace
 
-void Tmainf::setupNotes()
+NoteSlots::NoteSlots(const Widgets &widgets, Services services, QObject *parent)
+    : QObject(parent), m_ui(widgets), m_services(std::move(services))
 {
-    connectGuarded(ui->note, &widgets::Memo::changed, &Tmainf::noteChange);
+    platform::connectGuarded(m_ui.note, &widgets::Memo::changed, this, &NoteSlots::noteChange);
     // A mouse click presses the button (the group keeps one pressed) and then selects;
     // the program's own selections call s1Click..s5Click directly and press nothing.
-    connectGuarded(ui->s1, &QAbstractButton::clicked, &Tmainf::s1Click);
-    connectGuarded(ui->s2, &QAbstractButton::clicked, &Tmainf::s2Click);
-    connectGuarded(ui->s3, &QAbstractButton::clicked, &Tmainf::s3Click);
-    connectGuarded(ui->s4, &QAbstractButton::clicked, &Tmainf::s4Click);
-    connectGuarded(ui->s5, &QAbstractButton::clicked, &Tmainf::s5Click);
+    platform::connectGuarded(m_ui.s1, &QAbstractButton::clicked, this, &NoteSlots::s1Click);
+    platform::connectGuarded(m_ui.s2, &QAbstractButton::clicked, this, &NoteSlots::s2Click);
+    platform::connectGuarded(m_ui.s3, &QAbstractButton::clicked, this, &NoteSlots::s3Click);
+    platform::connectGuarded(m_ui.s4, &QAbstractButton::clicked, this, &NoteSlots::s4Click);
+    platform::connectGuarded(m_ui.s5, &QAbstractButton::clicked, this, &NoteSlots::s5Click);
 }
 
-void Tmainf::noteChange()
+int NoteSlots::currentSlot() const
 {
-    if (!visibleFlag())
+    return tagOf(m_ui.ps);
+}
+
+void NoteSlots::setCurrentSlot(int slot)
+{
+    setTag(m_ui.ps, slot);
+}
+
+void NoteSlots::noteChange()
+{
+    if (!m_services.visible())
         return;
-    const int slot = tagOf(ui->ps);
+    const int slot = currentSlot();
     if (slot == 0)
         return;
     const QString name = slotFileName(slot);
     QString error;
-    if (!platform::saveFile(name, ui->note->encodedText(), &error))
-        appendError(QStringLiteral("Ошибка в записи файла: \"") + name + QLatin1Char('"'));
+    if (!platform::saveFile(name, m_ui.note->encodedText(), &error))
+        m_services.appendError(QStringLiteral("Ошибка в записи файла: \"") + name + QLatin1Char('"'));
 }
 
-void Tmainf::selectSlot(int slot)
+void NoteSlots::selectSlot(int slot)
 {
     const QString name = slotFileName(slot);
     if (platform::fileExists(name)) {
         // No slot is current while the file is read, so the load itself saves nothing;
         // a failed read leaves it so, and later changes are written nowhere.
-        setTag(ui->ps, 0);
-        ui->note->loadText(platform::readLineFile(name));
-        setTag(ui->ps, slot);
+        setCurrentSlot(0);
+        m_ui.note->loadText(platform::readLineFile(name));
+        setCurrentSlot(slot);
     } else {
         // A slot without a file gets a copy of the text on screen; the text stays with
         // the slot that was current.
-        platform::writeLineFile(name, ui->note->rawText());
+        platform::writeLineFile(name, m_ui.note->rawText());
     }
 }
 
-void Tmainf::s1Click() { selectSlot(1); }
-void Tmainf::s2Click() { selectSlot(2); }
-void Tmainf::s3Click() { selectSlot(3); }
-void Tmainf::s4Click() { selectSlot(4); }
-void Tmainf::s5Click() { selectSlot(5); }
+void NoteSlots::s1Click() { selectSlot(1); }
+void NoteSlots::s2Click() { selectSlot(2); }
+void NoteSlots::s3Click() { selectSlot(3); }
+void NoteSlots::s4Click() { selectSlot(4); }
+void NoteSlots::s5Click() { selectSlot(5); }
 
-void Tmainf::Alt1Execute() { s1Click(); }
-void Tmainf::Alt2Execute() { s2Click(); }
-void Tmainf::Alt3Execute() { s3Click(); }
-void Tmainf::Alt4Execute() { s4Click(); }
-void Tmainf::Alt5Execute() { s5Click(); }
+} // namespace pages

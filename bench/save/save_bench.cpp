@@ -16,6 +16,8 @@
 // current (the edit and the copy's upkeep alone) and the repaint after it.
 
 #include "app/mainf.h"
+#include "pages/note_slots.h"
+#include "widgets/control_state.h"
 #include "platform/desktop.h"
 #include "platform/line_file.h"
 #include "widgets/memo.h"
@@ -285,7 +287,7 @@ Row measure(Tmainf &window, widgets::Memo *note, QWidget *slotBar, const QString
                         edit.removeSelectedText();
                     }
                 }
-                change.push_back(msOf([&] { window.noteChange(); }, &changeCpu, &changeFaults));
+                change.push_back(msOf([&] { window.noteSlots().noteChange(); }, &changeCpu, &changeFaults));
             },
             [&] {
                 keystroke.push_back(msOf(typeKey, &keystrokeCpu, &keystrokeFaults));

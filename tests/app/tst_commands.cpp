@@ -296,7 +296,7 @@ void TestCommands::commandKeysByPhysicalKey()
     const bool fromHelp = inner == QLatin1String("TabSheet__NOTE");
     widgets::Memo *target = memo(f, fromHelp ? "HELP" : "note");
     if (fromHelp) {
-        f.window->nameClick();
+        f.window->textPages().nameClick();
         f.window->command(QStringLiteral("Action1_5"))->trigger();
     }
     target->setFocus();

@@ -115,9 +115,10 @@ private:
         } else if (how == QLatin1String("action")) {
             f.window->command(QStringLiteral("Alt%1").arg(slot))->trigger();
         } else {
-            void (Tmainf::*const handlers[])() = {&Tmainf::s1Click, &Tmainf::s2Click, &Tmainf::s3Click,
-                                                  &Tmainf::s4Click, &Tmainf::s5Click};
-            platform::guarded([&] { (f.window.get()->*handlers[slot - 1])(); });
+            using pages::NoteSlots;
+            void (NoteSlots::*const handlers[])() = {&NoteSlots::s1Click, &NoteSlots::s2Click, &NoteSlots::s3Click,
+                                                     &NoteSlots::s4Click, &NoteSlots::s5Click};
+            platform::guarded([&] { (f.window->noteSlots().*handlers[slot - 1])(); });
         }
     }
 

@@ -129,7 +129,7 @@ void TestStatusLine::clockTick()
 
     // And one run by hand: one clock update, then alarm once.
     const int before = shownAtAlarm.size();
-    f.window->Timer1Timer();
+    f.window->statusLine().Timer1Timer();
     QCOMPARE(shownAtAlarm.size(), before + 1);
     QVERIFY(isClockNear(shownAtAlarm.last(), timeAtAlarm.last()));
     QVERIFY(isClockNear(label(f, "tl")->text(), QTime::currentTime()));

@@ -60,7 +60,7 @@ void addPageColumns()
 void openPage(WindowFixture &f, const QString &pageCommand, bool unlock)
 {
     if (unlock)
-        f.window->nameClick();
+        f.window->textPages().nameClick();
     f.window->command(pageCommand)->trigger();
 }
 

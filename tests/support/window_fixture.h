@@ -3,6 +3,10 @@
 // and the program folder of the note slots, and the desktop is a recorder.
 
 #include "app/mainf.h"
+#include "app/status_line.h"
+#include "pages/note_slots.h"
+#include "pages/text_pages.h"
+#include "widgets/control_state.h"
 #include "recording_desktop.h"
 
 #include <QApplication>

@@ -1,0 +1,83 @@
+#pragma once
+// The calculator page: the keypad built from a table, its handlers, and the panel that
+// can be dragged out of the page into a small window of its own. The registers live in
+// calc::Calculator; the page only carries texts between them and the display.
+
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+namespace calc {
+
+class Calculator;
+
+class CalcPage : public QObject {
+    Q_OBJECT
+public:
+    struct Widgets {
+        // The main window: the floating calculator belongs to it, and a panel dropped on
+        // it goes back to its page.
+        QWidget *window;
+        QWidget *TabSheet_KALK;
+        QWidget *kalk_panel;
+        QLineEdit *kalk;
+        QLabel *Label_memory;
+    };
+
+    explicit CalcPage(const Widgets &widgets, QObject *parent);
+    ~CalcPage() override;
+
+    Calculator &calculator() { return *m_calc; }
+
+    void SpeedButton_o1Click();
+    void SpeedButton_o2Click();
+    void SpeedButton_o3Click();
+    void SpeedButton_o4Click();
+    void SpeedButton_Click();
+    void SpeedButton_m1Click();
+    void SpeedButton_m2Click();
+    void SpeedButton_m3Click();
+    void SpeedButton_m4Click();
+    void SpeedButton21Click();
+    void SpeedButton22Click();
+    void SpeedButton9Click();
+    void SpeedButton10Click();
+    void SpeedButton11Click();
+    void SpeedButton12Click();
+    void SpeedButton13Click();
+    void SpeedButton14Click();
+    void SpeedButton15Click();
+    void SpeedButton16Click();
+    void SpeedButton17Click();
+    void SpeedButton18Click();
+    void ff1Click();
+    void ff2Click();
+    void SpeedButton_rClick();
+    void kalk_panelClick();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void digitKey(int digit);
+    void showMemory();
+    bool panelDrag(QEvent *event);
+    void dropPanel(const QPoint &globalPos);
+    void dockPanel();
+
+    Widgets m_ui;
+    std::unique_ptr<Calculator> m_calc;
+    QPointer<QWidget> m_floatingCalc;
+    QPoint m_dragStart;
+    bool m_dragging = false;
+    // The panel itself took the left press (a key's press can reach it only as moves and a
+    // release that the key passed on).
+    bool m_panelPressed = false;
+};
+
+} // namespace calc

@@ -1,0 +1,51 @@
+#pragma once
+// The notepad's five slots: every change of `note` is saved into the current slot's file
+// `noteN.mvk` in the program folder; the slot buttons `s1`..`s5` select a slot. The current
+// slot lives in the slot bar's tag (0: none, the text is saved nowhere).
+
+#include <QObject>
+#include <functional>
+
+class QAbstractButton;
+class QWidget;
+
+namespace widgets {
+class Memo;
+}
+
+namespace pages {
+
+class NoteSlots : public QObject {
+    Q_OBJECT
+public:
+    struct Widgets {
+        widgets::Memo *note;
+        QWidget *ps;
+        QAbstractButton *s1, *s2, *s3, *s4, *s5;
+    };
+    struct Services {
+        std::function<bool()> visible;
+        std::function<void(const QString &)> appendError;
+    };
+
+    NoteSlots(const Widgets &widgets, Services services, QObject *parent);
+
+    // The current slot, 1..5, or 0 when none is.
+    int currentSlot() const;
+    void setCurrentSlot(int slot);
+
+    void noteChange();
+    void s1Click();
+    void s2Click();
+    void s3Click();
+    void s4Click();
+    void s5Click();
+
+private:
+    void selectSlot(int slot);
+
+    Widgets m_ui;
+    Services m_services;
+};
+
+} // namespace pages
