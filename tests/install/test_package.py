@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The Debian package, unpacked into a throw-away root and started as a desktop would.
 
-usage: test_package.py --build BUILD_DIR [--artifacts DIR] [--keep-deb PATH]
+usage: test_package.py --build BUILD_DIR [--artifacts DIR] [--icon-sizes 16,32,...]
 
 Builds the .deb with cpack from BUILD_DIR, checks its fields and contents (launcher, metainfo,
 file type, icons of every size), unpacks it with dpkg -x, runs the Exec line of the installed
@@ -30,7 +30,6 @@ sys.path.insert(0, os.path.join(HERE, '..', 'e2e'))
 from harness import (SKIP, MISSING_LINES, Failure, Session, check, line_file_bytes,  # noqa: E402
                      missing_tools, read_bytes)
 
-ICON_SIZES = (16, 32, 48, 64, 72)
 FIELD_CODES = re.compile(r'^%[fFuUdDnNickvm]$')
 
 
@@ -89,7 +88,7 @@ def png_size(path):
     return struct.unpack('>II', head[16:24])
 
 
-def check_tree(root):
+def check_tree(root, icon_sizes):
     usr = os.path.join(root, 'usr')
     launcher = os.path.join(usr, 'bin', 'mirvak')
     program = os.path.join(usr, 'lib', 'mirvak', 'mirvak')
@@ -100,10 +99,15 @@ def check_tree(root):
     for name in ('HELP.hlp', 'LOGO HELP.hlp'):
         shipped = os.path.join(usr, 'share', 'mirvak', name)
         check(os.path.isfile(shipped) and os.path.getsize(shipped) > 0, '%s missing' % shipped)
-    for size in ICON_SIZES:
-        icon = os.path.join(usr, 'share', 'icons', 'hicolor', '%dx%d' % (size, size), 'apps', 'mirvak.png')
+    hicolor = os.path.join(usr, 'share', 'icons', 'hicolor')
+    for size in icon_sizes:
+        icon = os.path.join(hicolor, '%dx%d' % (size, size), 'apps', 'mirvak.png')
         check(os.path.isfile(icon), '%s missing' % icon)
-        check(png_size(icon) == (size, size), '%s is %r' % (icon, png_size(icon)))
+    # Every image, also one of a size the build did not announce, fits its folder's size.
+    for folder in os.listdir(hicolor):
+        icon = os.path.join(hicolor, folder, 'apps', 'mirvak.png')
+        check(re.match(r'^[0-9]+x[0-9]+$', folder) and os.path.isfile(icon), 'unexpected %s' % folder)
+        check(png_size(icon) == tuple(int(n) for n in folder.split('x')), '%s is %r' % (icon, png_size(icon)))
     for doc in ('copyright', 'changelog.gz'):
         check(os.path.isfile(os.path.join(usr, 'share', 'doc', 'mirvak', doc)), 'doc/%s missing' % doc)
 
@@ -174,6 +178,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('--build', required=True)
     parser.add_argument('--artifacts', default=os.path.join(os.getcwd(), 'install-artifacts'))
+    parser.add_argument('--icon-sizes', default='16,32,48,64,72', help='the sizes the build draws, comma-separated')
     args = parser.parse_args()
     tools = ['dpkg-deb', 'desktop-file-validate', 'appstreamcli', 'update-mime-database', 'cmake']
     missing = missing_tools() + [tool for tool in tools if shutil.which(tool) is None]
@@ -192,7 +197,7 @@ def main():
         check_lintian(deb)
         root = os.path.join(s.root, 'installed')
         run('dpkg', '-x', deb, root)
-        exec_line = check_tree(root)
+        exec_line = check_tree(root, [int(n) for n in args.icon_sizes.split(',')])
         argv = [word for word in shlex.split(exec_line) if not FIELD_CODES.match(word)]
         check(argv and '/' not in argv[0], 'Exec=%s: not a program found on PATH' % exec_line)
 
