@@ -19,7 +19,8 @@ public:
     virtual void shellOpen(const QString &target) = 0;
     // Starts a program by command line, detached. Returns at once; failure goes unnoticed.
     virtual void runProgram(const QString &commandLine) = 0;
-    // Opens a file read-only; false when it cannot be opened.
+    // Opens a file read-only, or accepts one already open (readFileBytes opens it itself);
+    // false when it cannot be read.
     virtual bool openForRead(QFile &file);
 };
 

@@ -12,7 +12,8 @@ namespace platform {
 
 bool Desktop::openForRead(QFile &file)
 {
-    return file.open(QIODevice::ReadOnly);
+    // The file reader opens the file itself, without blocking, and hands it in open.
+    return file.isOpen() || file.open(QIODevice::ReadOnly);
 }
 
 namespace {

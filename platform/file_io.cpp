@@ -1,13 +1,20 @@
 #include "platform/file_io.h"
 
+#include "platform/desktop.h"
+
 #include <QFile>
 #include <QRandomGenerator>
+#include <QSet>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <limits>
+#include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,20 +24,63 @@ namespace {
 
 std::atomic<bool> g_unnamedTemporaries{true};
 
-// ---- Atomic replacement ------------------------------------------------------------
+// A descriptor closed when it goes out of scope.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int get() const { return m_fd; }
 
-// Leaves room in NAME_MAX for the dot, ".saving" and a random suffix.
+private:
+    int m_fd;
+};
+
+// A file opened on a descriptor of ours that still answers to its name, as the desktop
+// seam's openForRead expects (QFile forgets the name when it opens a descriptor).
+class OpenedFile : public QFile {
+public:
+    explicit OpenedFile(const QString &name) : m_name(name) {}
+    QString fileName() const override { return m_name; }
+
+private:
+    QString m_name;
+};
+
+// ---- Temporary names -----------------------------------------------------------------
+
+// Leaves room in NAME_MAX for the dot, ".saving-" and the random suffix.
 constexpr qsizetype kMaxBaseInTemporary = NAME_MAX - 32;
+constexpr qsizetype kSuffixDigits = 16;
 
-QByteArray temporaryBase(const QByteArray &base)
+// ".<name>.saving-": the random suffix follows.
+QByteArray temporaryStem(const QByteArray &base)
 {
-    return '.' + base.left(kMaxBaseInTemporary) + ".saving";
+    return '.' + base.left(kMaxBaseInTemporary) + ".saving-";
 }
 
+// 64 random bits as exactly 16 lower-case hex digits: a name no one else picks by
+// accident, and one that a user's own file does not match by chance.
 QByteArray randomSuffix()
 {
-    return '-' + QByteArray::number(QRandomGenerator::global()->generate(), 16);
+    return QByteArray::number(QRandomGenerator::global()->generate64(), 16).rightJustified(kSuffixDigits, '0');
 }
+
+bool isTemporaryName(QByteArrayView entry, const QByteArray &stem)
+{
+    if (entry.size() != stem.size() + kSuffixDigits || !entry.startsWith(stem))
+        return false;
+    const QByteArrayView suffix = entry.sliced(stem.size());
+    return std::all_of(suffix.begin(), suffix.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+// ---- Following links -------------------------------------------------------------------
 
 struct Target {
     QByteArray path;   // the final file, after following links
@@ -38,9 +88,28 @@ struct Target {
     QByteArray base;   // its file name
 };
 
+QByteArray folderOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+}
+
+// The kernel follows a link that lies in a sticky folder everyone may write only when it
+// belongs to the follower or to the folder's owner (fs.protected_symlinks): someone
+// else's link there may point wherever its maker wants us to write. Our own resolution
+// applies the same rule, since the rename below never asks the kernel to follow.
+bool mayFollow(const QByteArray &link, uid_t linkOwner)
+{
+    struct stat folder;
+    if (::stat(folderOf(link).constData(), &folder) != 0)
+        return false;
+    const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+    return !shared || linkOwner == ::geteuid() || linkOwner == folder.st_uid;
+}
+
 // Follows a chain of symbolic links to the file that gets the content; a dangling link
-// gives the missing name it points to. False on a loop, a broken path or an
-// unreadable link.
+// gives the missing name it points to. False on a loop, a broken path, an unreadable
+// link or a link that must not be followed.
 bool resolveTarget(const QByteArray &name, Target *target)
 {
     QByteArray current = name;
@@ -54,6 +123,8 @@ bool resolveTarget(const QByteArray &name, Target *target)
         if (!S_ISLNK(st.st_mode))
             break;
         if (followed == 40) // the kernel's own limit
+            return false;
+        if (!mayFollow(current, st.st_uid))
             return false;
         QByteArray link(std::max<qsizetype>(st.st_size, 64) + 1, Qt::Uninitialized);
         for (;;) {
@@ -78,9 +149,11 @@ bool resolveTarget(const QByteArray &name, Target *target)
     const qsizetype slash = current.lastIndexOf('/');
     target->path = current;
     target->base = current.mid(slash + 1);
-    target->folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : current.left(slash);
+    target->folder = folderOf(current);
     return !target->base.isEmpty() && target->base != "." && target->base != "..";
 }
+
+// ---- Writing -----------------------------------------------------------------------------
 
 bool writeAll(int fd, const char *data, qsizetype size)
 {
@@ -133,87 +206,127 @@ bool fillTemporary(int fd, QByteArrayView bytes, const OldFile &old)
     return syncData(fd);
 }
 
-bool closeChecked(int fd)
+// Removes the temporary only while its name still leads to our open file.
+void removeTemporary(const QByteArray &temporary, int fd)
 {
-    // After EINTR the descriptor is gone on Linux and the data is already synced.
-    return ::close(fd) == 0 || errno == EINTR;
+    struct stat named, held;
+    if (::lstat(temporary.constData(), &named) == 0 && ::fstat(fd, &held) == 0 && named.st_dev == held.st_dev
+        && named.st_ino == held.st_ino)
+        ::unlink(temporary.constData());
 }
 
-bool renameOver(const QByteArray &temporary, const Target &target)
+bool renameOver(const QByteArray &temporary, int fd, const Target &target)
 {
     if (::rename(temporary.constData(), target.path.constData()) == 0)
         return true;
-    ::unlink(temporary.constData());
+    removeTemporary(temporary, fd);
     return false;
+}
+
+// Every temporary is locked while its save runs: a lock that anyone can take again
+// marks a temporary whose save was killed (the kernel drops the locks of a dead
+// process). Where the file system has no locks the save goes on without.
+void markRunning(int fd)
+{
+    (void)::flock(fd, LOCK_EX | LOCK_NB);
 }
 
 enum class Outcome { Saved, Failed, Unsupported };
 
 // The data goes into an O_TMPFILE file, which has no name until it is complete: a kill
 // while writing leaves nothing behind. Only then is it linked in under a temporary name
-// and renamed over the target. Unsupported where the file system (or a missing /proc)
-// does not allow it.
+// of its own and renamed over the target. Unsupported where the file system (or a
+// missing /proc) does not allow it.
 Outcome saveThroughUnnamed(const Target &target, QByteArrayView bytes, const OldFile &old)
 {
-    const int fd = ::open(target.folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC,
-                          old.exists ? 0600 : 0666);
-    if (fd < 0)
+    const Descriptor fd(::open(target.folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, old.exists ? 0600 : 0666));
+    if (fd.get() < 0)
         return Outcome::Unsupported;
-    if (!fillTemporary(fd, bytes, old)) {
-        ::close(fd);
+    markRunning(fd.get());
+    if (!fillTemporary(fd.get(), bytes, old))
         return Outcome::Failed;
-    }
-    const QByteArray procPath = "/proc/self/fd/" + QByteArray::number(fd);
-    const QByteArray stem = target.folder + '/' + temporaryBase(target.base);
-    QByteArray temporary = stem;
-    int rc = ::linkat(AT_FDCWD, procPath.constData(), AT_FDCWD, temporary.constData(), AT_SYMLINK_FOLLOW);
-    if (rc != 0 && errno == EEXIST) {
-        // A regular file under the fixed name is a finished temporary that a kill caught
-        // between link and rename; it is replaced, so such leftovers never pile up.
-        struct stat st;
-        if (::lstat(temporary.constData(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(temporary.constData()) == 0)
-            rc = ::linkat(AT_FDCWD, procPath.constData(), AT_FDCWD, temporary.constData(), AT_SYMLINK_FOLLOW);
-        else
-            errno = EEXIST;
-    }
-    for (int attempt = 0; rc != 0 && errno == EEXIST && attempt < 100; ++attempt) {
+    const QByteArray procPath = "/proc/self/fd/" + QByteArray::number(fd.get());
+    const QByteArray stem = target.folder + '/' + temporaryStem(target.base);
+    QByteArray temporary;
+    int rc = -1;
+    for (int attempt = 0; attempt < 100; ++attempt) {
         temporary = stem + randomSuffix();
         rc = ::linkat(AT_FDCWD, procPath.constData(), AT_FDCWD, temporary.constData(), AT_SYMLINK_FOLLOW);
+        if (rc == 0 || errno != EEXIST)
+            break;
     }
     if (rc != 0) {
-        const int linkError = errno;
-        ::close(fd);
         // Without /proc the file cannot be linked in; the named way still works.
-        return linkError == ENOENT || linkError == EOPNOTSUPP || linkError == EPERM ? Outcome::Unsupported
-                                                                                    : Outcome::Failed;
+        return errno == ENOENT || errno == EOPNOTSUPP || errno == EPERM ? Outcome::Unsupported : Outcome::Failed;
     }
-    if (!closeChecked(fd)) {
-        ::unlink(temporary.constData());
-        return Outcome::Failed;
-    }
-    return renameOver(temporary, target) ? Outcome::Saved : Outcome::Failed;
+    // The descriptor stays open, and the temporary locked, until the rename is done.
+    return renameOver(temporary, fd.get(), target) ? Outcome::Saved : Outcome::Failed;
 }
 
 // A named temporary with a random suffix, created exclusively and removed on failure.
 Outcome saveThroughNamed(const Target &target, QByteArrayView bytes, const OldFile &old)
 {
-    const QByteArray stem = target.folder + '/' + temporaryBase(target.base);
+    const QByteArray stem = target.folder + '/' + temporaryStem(target.base);
     QByteArray temporary;
-    int fd = -1;
-    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+    int opened = -1;
+    for (int attempt = 0; opened < 0 && attempt < 100; ++attempt) {
         temporary = stem + randomSuffix();
-        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, old.exists ? 0600 : 0666);
-        if (fd < 0 && errno != EEXIST)
+        opened = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, old.exists ? 0600 : 0666);
+        if (opened < 0 && errno != EEXIST)
             return Outcome::Failed;
     }
-    if (fd < 0)
+    const Descriptor fd(opened);
+    if (fd.get() < 0)
         return Outcome::Failed;
-    const bool filled = fillTemporary(fd, bytes, old);
-    if (!closeChecked(fd) || !filled) {
-        ::unlink(temporary.constData());
+    markRunning(fd.get());
+    if (!fillTemporary(fd.get(), bytes, old)) {
+        removeTemporary(temporary, fd.get());
         return Outcome::Failed;
     }
-    return renameOver(temporary, target) ? Outcome::Saved : Outcome::Failed;
+    return renameOver(temporary, fd.get(), target) ? Outcome::Saved : Outcome::Failed;
+}
+
+// ---- Leftovers of killed saves -------------------------------------------------------------
+
+// Removes entry (in the folder open as folderFd) when it is a temporary that a killed save
+// left: a regular file with no other name, owned by this user (or by the owner of the file
+// it was meant to replace, which a save by root gives it), that no running save holds.
+void removeIfLeftover(int folderFd, const char *entry, uid_t targetOwner)
+{
+    struct stat st;
+    if (::fstatat(folderFd, entry, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1)
+        return;
+    if (st.st_uid != ::geteuid() && st.st_uid != targetOwner)
+        return;
+    const Descriptor fd(::openat(folderFd, entry, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat held;
+    if (fd.get() < 0 || ::fstat(fd.get(), &held) != 0 || held.st_dev != st.st_dev || held.st_ino != st.st_ino)
+        return;
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0)
+        ::unlinkat(folderFd, entry, 0);
+}
+
+// Leftovers can only come from a run that was killed, so one look per file and run is
+// enough, and the saves of every keystroke after it cost nothing.
+void removeLeftovers(const Target &target, uid_t targetOwner)
+{
+    static std::mutex mutex;
+    static QSet<QByteArray> looked;
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (looked.contains(target.path))
+            return;
+        looked.insert(target.path);
+    }
+    DIR *folder = ::opendir(target.folder.constData());
+    if (!folder)
+        return;
+    const QByteArray stem = temporaryStem(target.base);
+    while (const dirent *entry = ::readdir(folder)) {
+        if (isTemporaryName(QByteArrayView(entry->d_name), stem))
+            removeIfLeftover(::dirfd(folder), entry->d_name, targetOwner);
+    }
+    ::closedir(folder);
 }
 
 } // namespace
@@ -236,6 +349,10 @@ bool saveFile(const QString &name, QByteArrayView bytes, QString *error)
         // whole write; stop early instead.
         if (!S_ISREG(st.st_mode))
             return fail();
+        // The rename needs only the folder's permission, so a read-only file would be
+        // replaced like any other: check the file's own, as writing it in place would.
+        if (!(st.st_mode & S_IWUSR) || ::faccessat(AT_FDCWD, target.path.constData(), W_OK, AT_EACCESS) != 0)
+            return fail();
         old = {true, mode_t(st.st_mode & 07777), st.st_uid, st.st_gid};
     } else if (errno != ENOENT) {
         return fail();
@@ -246,7 +363,61 @@ bool saveFile(const QString &name, QByteArrayView bytes, QString *error)
         outcome = saveThroughUnnamed(target, bytes, old);
     if (outcome == Outcome::Unsupported)
         outcome = saveThroughNamed(target, bytes, old);
-    return outcome == Outcome::Saved || fail();
+    if (outcome != Outcome::Saved)
+        return fail();
+    removeLeftovers(target, old.exists ? old.owner : ::geteuid());
+    return true;
+}
+
+FileRead readFileBytes(const QString &name, qint64 limit)
+{
+    if (name.isEmpty())
+        return {ReadStatus::NotFound, {}};
+    // O_NONBLOCK: opening a FIFO that has no writer returns at once instead of waiting.
+    const Descriptor fd(::open(QFile::encodeName(name).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        // A name that is no regular file is missing, whatever the open said; a regular
+        // file that we may not open is a failure.
+        return {fileExists(name) ? ReadStatus::Failed : ReadStatus::NotFound, {}};
+    }
+    struct stat st;
+    if (::fstat(fd.get(), &st) != 0)
+        return {ReadStatus::Failed, {}};
+    if (!S_ISREG(st.st_mode))
+        return {ReadStatus::NotFound, {}};
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return {ReadStatus::Failed, {}};
+
+    OpenedFile file(name);
+    if (!file.open(fd.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle) || !desktop().openForRead(file))
+        return {ReadStatus::Failed, {}};
+    if (limit >= 0 && st.st_size > limit)
+        return {ReadStatus::TooLarge, {}};
+
+    // The size is a hint: the file may grow or shrink while it is read, and some files
+    // (in /proc) report none.
+    const qsizetype cap = limit >= 0 ? qsizetype(limit) + 1 : std::numeric_limits<qsizetype>::max();
+    QByteArray bytes(std::min<qsizetype>(qsizetype(st.st_size) + 1, cap), Qt::Uninitialized);
+    qsizetype used = 0;
+    for (;;) {
+        if (used == bytes.size()) {
+            if (used == cap)
+                return {ReadStatus::TooLarge, {}};
+            bytes.resize(std::min(std::max<qsizetype>(bytes.size() * 2, 4096), cap));
+        }
+        const ssize_t n = ::read(fd.get(), bytes.data() + used, size_t(bytes.size() - used));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return {ReadStatus::Failed, {}};
+        }
+        if (n == 0)
+            break;
+        used += n;
+    }
+    bytes.truncate(used);
+    return {ReadStatus::Read, bytes};
 }
 
 bool fileExists(const QString &name)
@@ -255,13 +426,6 @@ bool fileExists(const QString &name)
         return false;
     struct stat st;
     return ::stat(QFile::encodeName(name).constData(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-QString saveTemporaryName(const QString &target)
-{
-    const QByteArray path = QFile::encodeName(target);
-    const qsizetype slash = path.lastIndexOf('/');
-    return QFile::decodeName(path.left(slash + 1) + temporaryBase(path.mid(slash + 1)));
 }
 
 void setUnnamedTemporaryFilesEnabled(bool enabled)

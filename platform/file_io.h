@@ -1,25 +1,57 @@
 #pragma once
-// Files on disk: the atomic replacement every save goes through and the existence test.
+// Files on disk: the atomic replacement every save goes through, reading a whole file
+// without ever blocking, and the existence test.
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
 namespace platform {
 
 // Replaces the file's content with bytes atomically: a temporary file in the same
-// folder, written in full, synced and renamed over the target (permissions kept, a
-// symbolic link written through to its target). On failure the old content stays
-// whole, no temporary file is left, and false comes back with *error set to
-// "Cannot create file <name>".
+// folder, written in full, synced and renamed over the target (permissions and, where
+// we may, owner kept; a symbolic link written through to its target). On failure the
+// old content stays whole, no temporary file is left, and false comes back with *error
+// set to "Cannot create file <name>". It fails, leaving the file as it is, when:
+// - the target is read-only: its mode has no write bit for its owner (root included),
+//   or this user may not write it;
+// - a symbolic link on the way lies in a sticky folder that everyone may write and
+//   belongs neither to this user nor to the folder's owner (the kernel's rule for
+//   following links there, fs.protected_symlinks);
+// - the target is not a regular file, or its folder refuses new files.
+// Temporaries are named ".<name>.saving-<16 random hex digits>" and created
+// exclusively; nothing else in the folder is touched. A temporary that a killed save
+// left behind (a regular file of ours under that pattern that no running save holds)
+// is removed by the first successful save of the same file in a later run.
 bool saveFile(const QString &name, QByteArrayView bytes, QString *error);
 
-// True for an existing file (or a link to one); false for folders and missing names.
+// What reading a file found.
+enum class ReadStatus {
+    Read,     // a regular file, read whole
+    NotFound, // no such name, or something that is not a regular file: a folder, a
+              // FIFO, a device, a socket, a dangling link or a link loop
+    Failed,   // a regular file that cannot be opened or read
+    TooLarge, // a regular file longer than the limit; nothing read
+};
+
+struct FileRead {
+    ReadStatus status = ReadStatus::Failed;
+    QByteArray bytes; // the whole content when status is Read
+};
+
+// Reads a whole regular file. The name is opened once, without blocking (a FIFO without
+// a writer would otherwise wait for one), checked on the open descriptor to be a
+// regular file, and read from that descriptor. limit < 0 reads any size; otherwise a
+// file of more than limit bytes gives TooLarge, judged before the read (and again if it
+// grows while being read). Opening goes through the desktop seam's openForRead, which
+// tests use to make a file unreadable.
+FileRead readFileBytes(const QString &name, qint64 limit = -1);
+
+// True for an existing file (or a link to one); false for folders, other special files
+// and missing names. Reading may still find it gone or changed: readFileBytes reports
+// what it finds itself.
 bool fileExists(const QString &name);
 
-// The name saveFile first tries for its temporary, in the folder of target (a final
-// path, links already resolved): ".<name>.saving". When something already stands
-// there a random suffix is added instead; the name is never opened for overwriting.
-QString saveTemporaryName(const QString &target);
 // saveFile writes into an unnamed O_TMPFILE file and links it in only when complete;
 // where the file system cannot do that it uses a named temporary. Tests turn the
 // unnamed kind off to run the named one. Defaults to on.

@@ -1,9 +1,6 @@
 #include "platform/line_file.h"
 
-#include "platform/desktop.h"
 #include "platform/error.h"
-
-#include <QFile>
 
 namespace platform {
 
@@ -16,13 +13,18 @@ void writeLineFile(const QString &name, QStringView memoText)
 
 QString readLineFile(const QString &name)
 {
-    QFile file(name);
-    if (!desktop().openForRead(file))
+    const FileRead read = readFileBytes(name);
+    if (read.status != ReadStatus::Read)
         throw Error(QStringLiteral("Cannot open file ") + name);
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw Error(QStringLiteral("Cannot open file ") + name);
-    return lineFileText(bytes);
+    return lineFileText(read.bytes);
+}
+
+LineFileRead tryReadLineFile(const QString &name, qint64 byteLimit)
+{
+    const FileRead read = readFileBytes(name, byteLimit);
+    if (read.status != ReadStatus::Read)
+        return {read.status, {}};
+    return {ReadStatus::Read, lineFileText(read.bytes)};
 }
 
 } // namespace platform

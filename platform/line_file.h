@@ -13,7 +13,20 @@ namespace platform {
 
 // Writes a memo text as a line file; throws Error("Cannot create file <name>").
 void writeLineFile(const QString &name, QStringView memoText);
-// Reads a line file as memo text; throws Error("Cannot open file <name>").
+
+// Reads a line file as memo text; throws Error("Cannot open file <name>") when it is
+// missing, is no regular file or cannot be read. Never blocks on a special file.
 QString readLineFile(const QString &name);
+
+struct LineFileRead {
+    ReadStatus status = ReadStatus::Failed;
+    QString text; // the memo text when status is Read
+};
+
+// Reads a line file, telling a missing name (or a folder, FIFO, device or socket under
+// it: NotFound) from one that exists but cannot be read (Failed) and, with
+// byteLimit >= 0, from one of more than byteLimit bytes (TooLarge, judged before
+// reading). Never throws and never blocks; see readFileBytes.
+LineFileRead tryReadLineFile(const QString &name, qint64 byteLimit = -1);
 
 } // namespace platform

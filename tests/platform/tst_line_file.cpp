@@ -11,17 +11,24 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
+#include <grp.h>
+#include <optional>
+#include <sys/file.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -119,6 +126,57 @@ bool setImmutable(const QString &path, bool on)
     return ok;
 }
 
+// The user nobody, for files and links of another user.
+constexpr uid_t kNobody = 65534;
+
+// Runs check without root's privileges: as the user nobody in a child process when the
+// test runs as root, in this process otherwise. Empty when the child could not become
+// nobody.
+std::optional<bool> withoutRoot(const std::function<bool()> &check)
+{
+    if (::geteuid() != 0)
+        return check();
+    const pid_t child = ::fork();
+    if (child < 0)
+        return std::nullopt;
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+            ::_exit(3);
+        ::_exit(check() ? 0 : 1);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) > 1)
+        return std::nullopt;
+    return WEXITSTATUS(status) == 0;
+}
+
+// Ends the test program when a call blocks for good, so that a hang fails quickly
+// instead of at the test's time-out.
+struct Watchdog {
+    Watchdog() { ::alarm(30); }
+    ~Watchdog() { ::alarm(0); }
+};
+
+// A listening Unix socket at path; its descriptor, or -1.
+int makeSocket(const QString &path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray encoded = QFile::encodeName(path);
+    if (fd < 0 || size_t(encoded.size()) >= sizeof address.sun_path)
+        return -1;
+    std::copy(encoded.begin(), encoded.end(), address.sun_path);
+    if (::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// The names a save gives its temporaries beside slot.txt.
+const QRegularExpression kTemporaryOfSlot(QStringLiteral("^\\.slot\\.txt\\.saving-[0-9a-f]{16}$"));
+
 } // namespace
 
 class LineFileTest : public QObject {
@@ -140,8 +198,13 @@ private slots:
     void keepsOwner();
     void writesThroughLinks_data();
     void writesThroughLinks();
-    void temporaryNameTaken_data();
-    void temporaryNameTaken();
+    void temporaryNames_data();
+    void temporaryNames();
+    void leftoverOfKilledSaveRemoved();
+    void readOnlyTargetKept_data();
+    void readOnlyTargetKept();
+    void linksInStickyFolders_data();
+    void linksInStickyFolders();
     void failsCleanly_data();
     void failsCleanly();
     void fullDisk_data();
@@ -156,6 +219,10 @@ private slots:
     void readGoesThroughDesktop();
     void readFailures_data();
     void readFailures();
+    void specialFilesNeverBlock_data();
+    void specialFilesNeverBlock();
+    void readStatus_data();
+    void readStatus();
 
     void programFolderOverride_data();
     void programFolderOverride();
@@ -240,7 +307,6 @@ void LineFileTest::keepsPermissionBits_data()
     addSaveRows("0640", 0640u);
     addSaveRows("0600", 0600u);
     addSaveRows("0755", 0755u);
-    addSaveRows("0444, read-only", 0444u);
     addSaveRows("setgid 02750", 02750u);
 }
 
@@ -356,46 +422,253 @@ void LineFileTest::writesThroughLinks()
     QCOMPARE(listing(m_dir->path()), expected);
 }
 
-void LineFileTest::temporaryNameTaken_data()
-{
-    QTest::addColumn<bool>("unnamed");
-    QTest::addColumn<bool>("folder");
-
-    addSaveRows("folder at the temporary name", true);
-    addSaveRows("leftover file at the temporary name", false);
+namespace {
+enum class Planted {
+    OldFixedName,
+    OldRandomName,
+    FolderAtOldName,
+    LinkAtOldName,
+    ShortSuffix,
+    UpperCaseSuffix,
+    SaveInProgress,
+    HardLinked,
+    Fifo,
+    OtherOwner,
+    Leftover
+};
 }
 
-void LineFileTest::temporaryNameTaken()
+void LineFileTest::temporaryNames_data()
+{
+    QTest::addColumn<bool>("unnamed");
+    QTest::addColumn<int>("planted");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("kept");
+
+    // Whatever stands beside the file under a name that looks like a temporary is
+    // someone's, unless it is a leftover of our own killed save: a regular file of ours,
+    // named by the pattern, that no running save holds.
+    addSaveRows("file at the fixed name of earlier versions", int(Planted::OldFixedName), u".slot.txt.saving"_qs, true);
+    addSaveRows("file at a random name of earlier versions", int(Planted::OldRandomName),
+                u".slot.txt.saving-1a2b3c4d"_qs, true);
+    addSaveRows("folder at the fixed name of earlier versions", int(Planted::FolderAtOldName),
+                u".slot.txt.saving"_qs, true);
+    addSaveRows("link at the fixed name of earlier versions", int(Planted::LinkAtOldName),
+                u".slot.txt.saving"_qs, true);
+    addSaveRows("15 hex digits", int(Planted::ShortSuffix), u".slot.txt.saving-0123456789abcde"_qs, true);
+    addSaveRows("capital hex digits", int(Planted::UpperCaseSuffix), u".slot.txt.saving-0123456789ABCDEF"_qs,
+                true);
+    addSaveRows("temporary of a save still running", int(Planted::SaveInProgress),
+                u".slot.txt.saving-0123456789abcdef"_qs, true);
+    addSaveRows("file with a second name", int(Planted::HardLinked), u".slot.txt.saving-0123456789abcdef"_qs, true);
+    addSaveRows("FIFO at the pattern", int(Planted::Fifo), u".slot.txt.saving-0123456789abcdef"_qs, true);
+    addSaveRows("file of another user at the pattern", int(Planted::OtherOwner),
+                u".slot.txt.saving-0123456789abcdef"_qs, true);
+    addSaveRows("leftover of a killed save", int(Planted::Leftover), u".slot.txt.saving-0123456789abcdef"_qs, false);
+}
+
+void LineFileTest::temporaryNames()
 {
     QFETCH(bool, unnamed);
-    QFETCH(bool, folder);
+    QFETCH(int, planted);
+    QFETCH(QString, name);
+    QFETCH(bool, kept);
     setUnnamedTemporaryFilesEnabled(unnamed);
 
-    const QString name = path("slot.txt");
-    const QString temporary = saveTemporaryName(name);
-    QCOMPARE(QFileInfo(temporary).absolutePath(), m_dir->path());
-    writeBytes(name, "old");
-    if (folder) {
-        QVERIFY(QDir().mkdir(temporary));
-        writeBytes(temporary + u"/inside"_qs, "kept");
-    } else {
-        writeBytes(temporary, "left by a killed save");
+    const QString target = path("slot.txt");
+    const QString plantedPath = path(name);
+    writeBytes(target, "old");
+    int holder = -1;
+    switch (Planted(planted)) {
+    case Planted::FolderAtOldName:
+        QVERIFY(QDir().mkdir(plantedPath));
+        writeBytes(plantedPath + u"/inside"_qs, "planted");
+        break;
+    case Planted::LinkAtOldName:
+        writeBytes(path("elsewhere.txt"), "planted");
+        QVERIFY(QFile::link(u"elsewhere.txt"_qs, plantedPath));
+        break;
+    case Planted::Fifo:
+        QCOMPARE(::mkfifo(QFile::encodeName(plantedPath).constData(), 0600), 0);
+        break;
+    default:
+        writeBytes(plantedPath, "planted");
+        break;
     }
-    const QStringList before = listing(m_dir->path());
+    if (Planted(planted) == Planted::SaveInProgress) {
+        holder = ::open(QFile::encodeName(plantedPath).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(holder >= 0);
+        QCOMPARE(::flock(holder, LOCK_EX), 0);
+    }
+    if (Planted(planted) == Planted::HardLinked)
+        QVERIFY(::link(QFile::encodeName(plantedPath).constData(), QFile::encodeName(path("mine.txt")).constData()) == 0);
+    if (Planted(planted) == Planted::OtherOwner) {
+        if (::geteuid() != 0)
+            QSKIP("Giving a file to another user needs root");
+        QCOMPARE(::chown(QFile::encodeName(plantedPath).constData(), kNobody, kNobody), 0);
+    }
+    QStringList expected = listing(m_dir->path());
+    if (!kept)
+        expected.removeAll(name + u":file"_qs);
+
+    {
+        Watchdog watchdog;
+        QVERIFY(saveFile(target, "new", nullptr));
+    }
+    if (holder >= 0)
+        ::close(holder);
+    QCOMPARE(readBytes(target), QByteArray("new"));
+    QCOMPARE(listing(m_dir->path()), expected);
+    if (kept && Planted(planted) == Planted::FolderAtOldName)
+        QCOMPARE(readBytes(plantedPath + u"/inside"_qs), QByteArray("planted"));
+    else if (kept && Planted(planted) != Planted::Fifo)
+        QCOMPARE(readBytes(plantedPath), QByteArray("planted"));
+}
+
+void LineFileTest::leftoverOfKilledSaveRemoved()
+{
+    // A child saving through a named temporary is killed by SIGXFSZ in the middle of its
+    // write: the temporary stays, named by the pattern, and the next save removes it.
+    const QString name = path("slot.txt");
+    writeBytes(name, "old content");
+    const QByteArray big = pattern(64 * 1024);
+
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        struct rlimit noCore {};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        ::signal(SIGXFSZ, SIG_DFL);
+        struct rlimit small {};
+        ::getrlimit(RLIMIT_FSIZE, &small);
+        small.rlim_cur = 4096;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        setUnnamedTemporaryFilesEnabled(false);
+        saveFile(name, big, nullptr);
+        ::_exit(0);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ, "the child was not stopped by the limit");
+    QCOMPARE(readBytes(name), QByteArray("old content"));
+    const QStringList left = QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(left.size(), 2);
+    const QString leftover = left.filter(kTemporaryOfSlot).value(0);
+    QVERIFY2(!leftover.isEmpty(), qPrintable(left.join(u", ")));
 
     QVERIFY(saveFile(name, "new", nullptr));
     QCOMPARE(readBytes(name), QByteArray("new"));
-    if (folder) {
-        QCOMPARE(listing(m_dir->path()), before);
-        QCOMPARE(readBytes(temporary + u"/inside"_qs), QByteArray("kept"));
-    } else if (unnamed) {
-        // A finished temporary that a kill left between link and rename is replaced
-        // by the next save, so leftovers never pile up.
-        QVERIFY(!QFileInfo::exists(temporary));
-    } else {
-        QCOMPARE(listing(m_dir->path()), before);
-        QCOMPARE(readBytes(temporary), QByteArray("left by a killed save"));
+    QCOMPARE(listing(m_dir->path()), QStringList{u"slot.txt:file"_qs});
+}
+
+void LineFileTest::readOnlyTargetKept_data()
+{
+    QTest::addColumn<bool>("unnamed");
+    QTest::addColumn<uint>("mode");
+    QTest::addColumn<bool>("otherUsersFile");
+
+    // A file without its owner's write bit is not replaced, not even by root, as a
+    // read-only file could not be written on the original platform.
+    addSaveRows("0444, read-only", 0444u, false);
+    addSaveRows("0400", 0400u, false);
+    addSaveRows("0555", 0555u, false);
+    addSaveRows("0466, writable by all but its owner", 0466u, false);
+    // Writable for its owner but not for this user, in a folder this user may write.
+    addSaveRows("0644 of another user", 0644u, true);
+}
+
+void LineFileTest::readOnlyTargetKept()
+{
+    QFETCH(bool, unnamed);
+    QFETCH(uint, mode);
+    QFETCH(bool, otherUsersFile);
+    setUnnamedTemporaryFilesEnabled(unnamed);
+    if (otherUsersFile && ::geteuid() != 0)
+        QSKIP("A file of another user in a folder of ours needs root to make");
+
+    // A folder everyone may write, without the sticky bit: only the file's mode stops a
+    // rename over it.
+    QVERIFY(QDir().mkdir(path("shared")));
+    QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755), 0);
+    QCOMPARE(::chmod(QFile::encodeName(path("shared")).constData(), 0777), 0);
+    const QString name = path("shared/slot.txt");
+    writeBytes(name, "old content");
+    QCOMPARE(::chmod(QFile::encodeName(name).constData(), mode), 0);
+    const QStringList before = listing(m_dir->path());
+
+    QString error;
+    std::optional<bool> saved;
+    if (otherUsersFile)
+        saved = withoutRoot([&] { return saveFile(name, "new content", &error); });
+    else
+        saved = saveFile(name, "new content", &error);
+    QVERIFY2(saved.has_value(), "the check could not run as another user");
+
+    QVERIFY(!*saved);
+    if (!otherUsersFile)
+        QCOMPARE(error, u"Cannot create file "_qs + name);
+    QCOMPARE(readBytes(name), QByteArray("old content"));
+    QCOMPARE(uint(modeOf(name)), mode);
+    QCOMPARE(listing(m_dir->path()), before);
+}
+
+void LineFileTest::linksInStickyFolders_data()
+{
+    QTest::addColumn<bool>("unnamed");
+    QTest::addColumn<uint>("folderMode");
+    QTest::addColumn<uint>("folderOwner");
+    QTest::addColumn<uint>("linkOwner");
+    QTest::addColumn<bool>("throughAnotherLink");
+    QTest::addColumn<bool>("followed");
+
+    // The kernel's rule for links in shared folders (fs.protected_symlinks): in a sticky
+    // folder that everyone may write, a link is followed only when it belongs to the
+    // follower or to the folder's owner. Root is the follower here.
+    addSaveRows("sticky shared folder, link of another user", 01777u, 0u, uint(kNobody), false, false);
+    addSaveRows("sticky shared folder, reached through a link elsewhere", 01777u, 0u, uint(kNobody), true, false);
+    addSaveRows("sticky shared folder, link of the folder's owner", 01777u, uint(kNobody), uint(kNobody), false,
+                true);
+    addSaveRows("sticky shared folder, link of this user", 01777u, uint(kNobody), 0u, false, true);
+    addSaveRows("sticky folder not writable by all", 01775u, 0u, uint(kNobody), false, true);
+    addSaveRows("shared folder without the sticky bit", 0777u, 0u, uint(kNobody), false, true);
+}
+
+void LineFileTest::linksInStickyFolders()
+{
+    QFETCH(bool, unnamed);
+    QFETCH(uint, folderMode);
+    QFETCH(uint, folderOwner);
+    QFETCH(uint, linkOwner);
+    QFETCH(bool, throughAnotherLink);
+    QFETCH(bool, followed);
+    setUnnamedTemporaryFilesEnabled(unnamed);
+    if (::geteuid() != 0)
+        QSKIP("A link of another user needs root to make");
+
+    QVERIFY(QDir(m_dir->path()).mkpath("b"));
+    QVERIFY(QDir(m_dir->path()).mkpath("shared"));
+    QVERIFY(QDir(m_dir->path()).mkpath("a"));
+    const QByteArray shared = QFile::encodeName(path("shared"));
+    QCOMPARE(::chown(shared.constData(), folderOwner, folderOwner), 0);
+    QCOMPARE(::chmod(shared.constData(), folderMode), 0);
+    writeBytes(path("b/slot.txt"), "old content");
+    const QByteArray link = QFile::encodeName(path("shared/link"));
+    QCOMPARE(::symlink("../b/slot.txt", link.constData()), 0);
+    QCOMPARE(::lchown(link.constData(), linkOwner, linkOwner), 0);
+    QString saveAs = path("shared/link");
+    if (throughAnotherLink) {
+        QVERIFY(QFile::link(u"../shared/link"_qs, path("a/first")));
+        saveAs = path("a/first");
     }
+    const QStringList before = listing(m_dir->path());
+
+    QString error;
+    const bool ok = saveFile(saveAs, "new", &error);
+    QCOMPARE(ok, followed);
+    QCOMPARE(readBytes(path("b/slot.txt")), followed ? QByteArray("new") : QByteArray("old content"));
+    if (!followed)
+        QCOMPARE(error, u"Cannot create file "_qs + saveAs);
+    QCOMPARE(listing(m_dir->path()), before);
 }
 
 namespace {
@@ -656,7 +929,8 @@ void LineFileTest::readGoesThroughDesktop()
     } catch (const Error &e) {
         QCOMPARE(e.message(), u"Cannot open file "_qs + name);
     }
-    QCOMPARE(recorder.opened, (QStringList{name, name}));
+    QCOMPARE(int(tryReadLineFile(name).status), int(ReadStatus::Failed));
+    QCOMPARE(recorder.opened, (QStringList{name, name, name}));
     QVERIFY(recorder.errors.isEmpty());
 }
 
@@ -677,6 +951,141 @@ void LineFileTest::readFailures()
     } catch (const Error &e) {
         QCOMPARE(e.message(), u"Cannot open file "_qs + path(name));
     }
+}
+
+namespace {
+enum class Special { Fifo, FifoWithWriter, Socket, Device, Folder };
+}
+
+void LineFileTest::specialFilesNeverBlock_data()
+{
+    QTest::addColumn<int>("kind");
+
+    // Swapped in between the existence test and the read, none of these may stop the
+    // program: opening a FIFO without a writer would wait for one for good.
+    QTest::newRow("FIFO") << int(Special::Fifo);
+    QTest::newRow("FIFO with a writer that sends nothing") << int(Special::FifoWithWriter);
+    QTest::newRow("socket") << int(Special::Socket);
+    QTest::newRow("link to a device") << int(Special::Device);
+    QTest::newRow("folder") << int(Special::Folder);
+}
+
+void LineFileTest::specialFilesNeverBlock()
+{
+    QFETCH(int, kind);
+    const QString name = path("NOTE.mvk");
+    const QByteArray encoded = QFile::encodeName(name);
+    int held = -1;
+    switch (Special(kind)) {
+    case Special::Fifo:
+        QCOMPARE(::mkfifo(encoded.constData(), 0600), 0);
+        break;
+    case Special::FifoWithWriter:
+        QCOMPARE(::mkfifo(encoded.constData(), 0600), 0);
+        held = ::open(encoded.constData(), O_RDWR | O_CLOEXEC); // reader and writer at once
+        QVERIFY(held >= 0);
+        break;
+    case Special::Socket:
+        held = makeSocket(name);
+        if (held < 0)
+            QSKIP("Cannot make a Unix socket here");
+        break;
+    case Special::Device:
+        QVERIFY(QFile::link(u"/dev/null"_qs, name));
+        break;
+    case Special::Folder:
+        QVERIFY(QDir().mkdir(name));
+        break;
+    }
+
+    Watchdog watchdog;
+    QVERIFY(!fileExists(name));
+    QCOMPARE(int(tryReadLineFile(name).status), int(ReadStatus::NotFound));
+    try {
+        readLineFile(name);
+        QFAIL("no error thrown");
+    } catch (const Error &e) {
+        QCOMPARE(e.message(), u"Cannot open file "_qs + name);
+    }
+    if (held >= 0)
+        ::close(held);
+}
+
+namespace {
+enum class Fixture { File, Missing, EmptyName, Dangling, Loop, MissingFolder, FileAsFolder, Unreadable };
+}
+
+void LineFileTest::readStatus_data()
+{
+    QTest::addColumn<int>("fixture");
+    QTest::addColumn<qint64>("limit");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("text");
+
+    const auto row = [](const char *name, Fixture fixture, qint64 limit, ReadStatus status, const QString &text) {
+        QTest::newRow(name) << int(fixture) << limit << int(status) << text;
+    };
+    // The file holds "one\r\ntwo", 8 bytes.
+    row("regular file", Fixture::File, -1, ReadStatus::Read, u"one\ntwo"_qs);
+    row("exactly at the limit", Fixture::File, 8, ReadStatus::Read, u"one\ntwo"_qs);
+    row("one byte over the limit", Fixture::File, 7, ReadStatus::TooLarge, QString());
+    row("missing", Fixture::Missing, -1, ReadStatus::NotFound, QString());
+    row("empty name", Fixture::EmptyName, -1, ReadStatus::NotFound, QString());
+    row("dangling link", Fixture::Dangling, -1, ReadStatus::NotFound, QString());
+    row("link loop", Fixture::Loop, -1, ReadStatus::NotFound, QString());
+    row("missing folder on the way", Fixture::MissingFolder, -1, ReadStatus::NotFound, QString());
+    row("file where a folder should be", Fixture::FileAsFolder, -1, ReadStatus::NotFound, QString());
+    row("file this user may not read", Fixture::Unreadable, -1, ReadStatus::Failed, QString());
+}
+
+void LineFileTest::readStatus()
+{
+    QFETCH(int, fixture);
+    QFETCH(qint64, limit);
+    QFETCH(int, status);
+    QFETCH(QString, text);
+
+    QString name = path("NOTE.mvk");
+    const QByteArray encoded = QFile::encodeName(name);
+    switch (Fixture(fixture)) {
+    case Fixture::File:
+    case Fixture::Unreadable:
+        writeBytes(name, "one\r\ntwo");
+        break;
+    case Fixture::Missing:
+        break;
+    case Fixture::EmptyName:
+        name.clear();
+        break;
+    case Fixture::Dangling:
+        QCOMPARE(::symlink("missing", encoded.constData()), 0);
+        break;
+    case Fixture::Loop:
+        QCOMPARE(::symlink("NOTE.mvk", encoded.constData()), 0);
+        break;
+    case Fixture::MissingFolder:
+        name = path("missing/NOTE.mvk");
+        break;
+    case Fixture::FileAsFolder:
+        writeBytes(path("file"), "x");
+        name = path("file/NOTE.mvk");
+        break;
+    }
+
+    if (Fixture(fixture) == Fixture::Unreadable) {
+        QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755), 0);
+        QCOMPARE(::chmod(encoded.constData(), 0), 0);
+        const std::optional<bool> failed = withoutRoot([&] {
+            return tryReadLineFile(name).status == ReadStatus::Failed && fileExists(name);
+        });
+        QVERIFY2(failed.has_value(), "the check could not run as another user");
+        QVERIFY(*failed);
+        return;
+    }
+    const LineFileRead read = tryReadLineFile(name, limit);
+    QCOMPARE(int(read.status), status);
+    QCOMPARE(read.text, text);
+    QCOMPARE(fileExists(name), Fixture(fixture) == Fixture::File);
 }
 
 // ---- Program folder ---------------------------------------------------------------------

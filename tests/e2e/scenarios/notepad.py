@@ -72,7 +72,7 @@ def is_saved_prefix(data, full):
     return '\r' not in text and full.startswith(text) and line_file_bytes(text) == data
 
 
-TEMPORARY = re.compile(r'^\.note[1-5]\.mvk\.saving(-[0-9a-f]+)?$')
+TEMPORARY = re.compile(r'^\.note[1-5]\.mvk\.saving-[0-9a-f]{16}$')
 
 
 def check_leftovers(folder, earlier, round_, slot1_saved):
