@@ -129,6 +129,12 @@ def check_tree(root, icon_sizes):
     with open(os.path.join(metainfo, files[0]), encoding='utf-8') as f:
         check('<launchable type="desktop-id">mirvak.desktop</launchable>' in f.read(), 'metainfo names no launcher')
 
+    # Caches are the system's to build from every package's files: one shipped would hide theirs.
+    for folder, expected in (('mime', [os.path.join('packages', 'mirvak.xml')]), ('applications', ['mirvak.desktop'])):
+        top = os.path.join(usr, 'share', folder)
+        found = sorted(os.path.relpath(os.path.join(d, f), top) for d, _, names in os.walk(top) for f in names)
+        check(found == expected, 'share/%s holds %r' % (folder, found))
+
     # The file type as shared-mime-info compiles it: *.mvk is application/x-mirvak.
     mime = tempfile.mkdtemp(prefix='mirvak-mime-')
     try:
