@@ -45,8 +45,10 @@ place_program() {
     fi
     mkdir -p -- "$workdir"
 
-    local moved=() kept=() n
-    for n in 1 2 3 4 5; do
+    local moved=() kept=() n numbers=(1 2 3 4 5)
+    # MIRVAK_HOME may name the build folder itself: its notes are already in place.
+    [ "$(cd -- "$build" && pwd -P)" = "$(cd -- "$workdir" && pwd -P)" ] && numbers=()
+    for n in "${numbers[@]}"; do
         local old="$build/note$n.mvk" new="$workdir/note$n.mvk"
         [ -f "$old" ] || continue
         if [ -e "$new" ]; then

@@ -64,6 +64,16 @@ cmp -s "$work/note1.expected" "$home/note1.mvk" || fail "note1.mvk gone with bui
 leftovers="$(find "$home" -name '.*' -type f)"
 [ -z "$leftovers" ] || fail "temporary files left: $leftovers"
 
+# The build folder named as the program folder: its notes stay, nothing is said about them.
+mkdir -p "$build"
+printf '#!/bin/sh\necho third\n' > "$build/mirvak"
+chmod 755 "$build/mirvak"
+cp "$work/note1.expected" "$build/note1.mvk"
+out="$(place_program "$build" "$build/." 2>&1)" || fail "placement into the build folder failed: $out"
+[ -z "$out" ] || fail "placement into the build folder said: $out"
+cmp -s "$work/note1.expected" "$build/note1.mvk" || fail "note1.mvk of the build folder changed"
+grep -q third "$build/mirvak" || fail "the executable of the build folder damaged"
+
 # Nothing built: an error, and the program folder as it was.
 before="$(ls -la "$home")"
 place_program "$work/nothing" "$home" 2>/dev/null && fail "placement without a build succeeded"
