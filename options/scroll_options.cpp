@@ -3,9 +3,12 @@
 #include "platform/error.h"
 #include "widgets/memo.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QRadioButton>
 
-namespace options {
+namespace options
+{
 
 ScrollOptions::ScrollOptions(const Widgets &widgets, QObject *parent) : QObject(parent), m_ui(widgets)
 {
@@ -27,13 +30,33 @@ ScrollOptions::ScrollOptions(const Widgets &widgets, QObject *parent) : QObject(
 void ScrollOptions::setScrollBars(int mode)
 {
     // New bars do not change the text: no save and no clipboard copy follows.
-    for (widgets::Memo *memo : {m_ui.note, m_ui.links, m_ui.bufer})
+    for (widgets::Memo *memo : {m_ui.note, m_ui.links, m_ui.bufer}) {
         memo->setScrollBars(static_cast<widgets::ScrollBars>(mode));
+        // A scroll area lays out its bars for a new policy only while it is shown, and the
+        // memos sit on other pages while the user picks a mode. Unless the wrap mode changed
+        // too (which lays them out on its own), the bars would keep the previous mode's
+        // look when the page comes back: "Только горизонтальный" then "Оба бегунка" left
+        // the notepad without its vertical bar. A layout request lays them out now.
+        QEvent layout(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(memo, &layout);
+    }
 }
 
-void ScrollOptions::RadioButton1Click() { setScrollBars(int(widgets::ScrollBars::None)); }
-void ScrollOptions::RadioButton2Click() { setScrollBars(int(widgets::ScrollBars::Vertical)); }
-void ScrollOptions::RadioButton3Click() { setScrollBars(int(widgets::ScrollBars::Horizontal)); }
-void ScrollOptions::RadioButton4Click() { setScrollBars(int(widgets::ScrollBars::Both)); }
+void ScrollOptions::RadioButton1Click()
+{
+    setScrollBars(int(widgets::ScrollBars::None));
+}
+void ScrollOptions::RadioButton2Click()
+{
+    setScrollBars(int(widgets::ScrollBars::Vertical));
+}
+void ScrollOptions::RadioButton3Click()
+{
+    setScrollBars(int(widgets::ScrollBars::Horizontal));
+}
+void ScrollOptions::RadioButton4Click()
+{
+    setScrollBars(int(widgets::ScrollBars::Both));
+}
 
 } // namespace options
