@@ -34,19 +34,21 @@ void Tmainf::RESTARTExecute()
     // 1. Both scroll bars (runs RadioButton4Click when it was not checked).
     ui->RadioButton4->setChecked(true);
 
-    // With the window visible, the start-up note and the stamp line must not be saved
-    // over the text of the slot that was current: no slot is current until step 7
-    // selects slot 1 again. While the notepad still shows that slot's text (nothing
-    // loaded, or the load failed), the slot stays current, so that a later failing step
-    // does not leave the user's typing written nowhere.
+    // The start-up note and the stamp line must not be saved over the text of a slot: no
+    // slot is current until step 7 selects slot 1. With the window visible, while the
+    // notepad still shows the current slot's text (nothing loaded, or the load failed),
+    // that slot stays current, so that a later failing step does not leave the user's
+    // typing written nowhere. At start-up no slot's text was ever loaded: a failure
+    // leaves none current, or the next key would write the start-up note (or an empty
+    // notepad) over slot 1.
     pages::NoteSlots &notes = *m_noteSlots;
-    const int slotBefore = notes.currentSlot();
+    const int slotBefore = visibleFlag() ? notes.currentSlot() : 0;
     const QString notepadBefore = ui->note->text();
-    if (visibleFlag())
-        notes.setCurrentSlot(0);
+    notes.setCurrentSlot(0);
 
     // 2. Start-up note. 3. Date stamp.
     try {
+        const pages::NoteSlots::ProgramLoad load(notes);
         loadOrLog(this, ui->note, ui->note_safe_file_path->text());
         if (ui->cb_3->isChecked())
             ui->note->appendLine(

@@ -38,6 +38,8 @@ int NoteSlots::currentSlot() const
 void NoteSlots::setCurrentSlot(int slot)
 {
     setTag(m_ui.ps, slot);
+    if (slot != 0)
+        m_unsavedReported = false;
 }
 
 void NoteSlots::noteChange()
@@ -45,8 +47,15 @@ void NoteSlots::noteChange()
     if (!m_services.visible())
         return;
     const int slot = currentSlot();
-    if (slot == 0)
+    if (slot == 0) {
+        // Typing that reaches no file must not go unnoticed: one line, until a slot is
+        // selected again.
+        if (!m_programLoad && !m_unsavedReported) {
+            m_unsavedReported = true;
+            m_services.appendError(QStringLiteral("Текст блокнота не сохраняется: выберите запись 1–5"));
+        }
         return;
+    }
     const QString name = slotFileName(slot);
     QString error;
     if (!platform::saveFile(name, m_ui.note->encodedText(), &error))
@@ -60,7 +69,10 @@ void NoteSlots::selectSlot(int slot)
         // No slot is current while the file is read, so the load itself saves nothing;
         // a failed read leaves it so, and later changes are written nowhere.
         setCurrentSlot(0);
-        m_ui.note->loadText(platform::readLineFile(name));
+        {
+            const ProgramLoad load(*this);
+            m_ui.note->loadText(platform::readLineFile(name));
+        }
         setCurrentSlot(slot);
     } else {
         // A slot without a file gets a copy of the text on screen; the text stays with

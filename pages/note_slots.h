@@ -34,6 +34,23 @@ public:
     int currentSlot() const;
     void setCurrentSlot(int slot);
 
+    // While one lives, changes of the notepad are the program's own loads: with no slot
+    // current they are not reported as typing that is saved nowhere.
+    class ProgramLoad {
+    public:
+        explicit ProgramLoad(NoteSlots &owner) : m_owner(owner), m_outer(owner.m_programLoad)
+        {
+            m_owner.m_programLoad = true;
+        }
+        ~ProgramLoad() { m_owner.m_programLoad = m_outer; }
+        ProgramLoad(const ProgramLoad &) = delete;
+        ProgramLoad &operator=(const ProgramLoad &) = delete;
+
+    private:
+        NoteSlots &m_owner;
+        bool m_outer;
+    };
+
     void noteChange();
     void s1Click();
     void s2Click();
@@ -46,6 +63,10 @@ private:
 
     Widgets m_ui;
     Services m_services;
+    bool m_programLoad = false;
+    // The user has been told once that the notepad is saved nowhere; a slot becoming
+    // current ends that.
+    bool m_unsavedReported = false;
 };
 
 } // namespace pages

@@ -88,6 +88,9 @@ private slots:
     void unreadableFileOnF5_data();
     void unreadableFileOnF5();
     void failureAfterTheStartupNoteSparesTheSlot();
+    void failedStartupSparesSlot1_data();
+    void failedStartupSparesSlot1();
+    void unsavedTypingIsReportedOnce();
     void calculatorRegistersZeroed();
     void animationStepReset();
     void reloadKeepsTheCurrentSlotsText_data();
@@ -480,6 +483,74 @@ void TestReload::failureAfterTheStartupNoteSparesTheSlot()
     type(memo(f, "note"), QStringLiteral("x"));
     QCOMPARE(f.read(slotFile(3)), cp1251(QStringLiteral("три")));
     QCOMPARE(f.read(QStringLiteral("NOTE.mvk")), cp1251(QStringLiteral("старт")));
+}
+
+void TestReload::failedStartupSparesSlot1_data()
+{
+    QTest::addColumn<QString>("failing");
+    QTest::addColumn<bool>("startupNote");
+    QTest::newRow("links unreadable, start-up note shown") << QStringLiteral("LINKS.mvk") << true;
+    QTest::newRow("links unreadable, no start-up note") << QStringLiteral("LINKS.mvk") << false;
+    QTest::newRow("start-up note unreadable") << QStringLiteral("NOTE.mvk") << true;
+    QTest::newRow("help text unreadable") << QStringLiteral("HELP.hlp") << true;
+}
+
+void TestReload::failedStartupSparesSlot1()
+{
+    // A start-up reload that stops before slot 1 is selected never loaded slot 1's text:
+    // the notepad's text, whatever it is, must not reach note1.mvk with the next keys.
+    QFETCH(QString, failing);
+    QFETCH(bool, startupNote);
+    WindowFixture f;
+    f.write(slotFile(1), "PRECIOUS");
+    if (startupNote)
+        f.write(QStringLiteral("NOTE.mvk"), "startup note");
+    f.write(failing, "locked");
+    f.desktop.unreadable.insert(failing);
+    f.show();
+    QCOMPARE(f.desktop.errors.size(), 1);
+    QCOMPARE(tagOf(f.child("ps")), 0);
+
+    f.window->command(QStringLiteral("Action1_1"))->trigger();
+    memo(f, "note")->setFocus();
+    type(memo(f, "note"), QStringLiteral("xy"));
+    QCOMPARE(f.read(slotFile(1)), QByteArray("PRECIOUS"));
+    QVERIFY(errorLines(f).contains(QStringLiteral("Текст блокнота не сохраняется: выберите запись 1–5")));
+}
+
+void TestReload::unsavedTypingIsReportedOnce()
+{
+    // Typing with no slot current is saved nowhere: one error line says so, once, until a
+    // slot becomes current again; the program's own loads report nothing.
+    const QString line = QStringLiteral("Текст блокнота не сохраняется: выберите запись 1–5");
+    WindowFixture f;
+    f.write(slotFile(2), "two");
+    f.show();
+    QVERIFY(!errorLines(f).contains(line));
+    f.desktop.unreadable.insert(slotFile(2));
+    f.window->command(QStringLiteral("Alt2"))->trigger();
+    QCOMPARE(tagOf(f.child("ps")), 0);
+    QVERIFY(!errorLines(f).contains(line));
+
+    type(memo(f, "note"), QStringLiteral("ab"));
+    QCOMPARE(errorLines(f).count(line), 1);
+    QCOMPARE(f.child<QLabel>("chL")->text(), app::kStatusNotice);
+    QCOMPARE(f.read(slotFile(2)), QByteArray("two"));
+
+    // A slot becomes current: saving resumes, and the next time no slot is current the
+    // user is told again.
+    f.window->command(QStringLiteral("Alt1"))->trigger();
+    type(memo(f, "note"), QStringLiteral("c"));
+    QCOMPARE(f.read(slotFile(1)), fileBytes(memo(f, "note")->text()));
+    f.window->command(QStringLiteral("Alt2"))->trigger();
+    type(memo(f, "note"), QStringLiteral("d"));
+    QCOMPARE(errorLines(f).count(line), 2);
+
+    // A successful reload loads the start-up note with no slot current: not typing.
+    f.desktop.unreadable.clear();
+    f.write(QStringLiteral("NOTE.mvk"), "start");
+    pressF5(f);
+    QCOMPARE(errorLines(f).count(line), 2);
 }
 
 void TestReload::calculatorRegistersZeroed()

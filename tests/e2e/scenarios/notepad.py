@@ -152,3 +152,25 @@ def scenario_kill_restart(s, rounds=30, seed=None):
     check(saved > 0, 'nothing was ever saved')
     print('kill test: %d rounds, %d cut short by the kill, %d characters kept, %d slot copies'
           % (rounds, interrupted, saved, copies))
+
+
+def scenario_paste_zero_character(s):
+    """A paste holding U+0000 from another program: the file gets '?' and keeps the whole tail."""
+    s.start_x()
+    s.start_app()
+    s.wait_state(lambda st: st['focus'] == 'note', 'notepad focused')
+    note1 = os.path.join(s.prog, 'note1.mvk')
+    s.set_clipboard('pasted\0hidden tail\nline two')
+    s.chord('ctrl', 'v')
+    expected = 'pasted?hidden tail\nline two'
+    s.wait_text('note', expected)
+    s.wait_file(note1, lambda data: data == line_file_bytes(expected), 'the paste with ? for the zero character')
+    check(b'\0' not in read_bytes(note1), 'a zero byte reached note1.mvk')
+
+    # The next start reads the whole text back, and a key keeps the tail.
+    s.kill_app()
+    s.start_app()
+    s.wait_text('note', expected)
+    s.chord('ctrl', 'end')
+    s.keys('x')
+    s.wait_file(note1, lambda data: data == line_file_bytes(expected + 'x'), 'the tail kept after a key')
