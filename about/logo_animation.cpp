@@ -58,6 +58,3 @@ JokeTick jokeTick(int pageHeight, const JokeState &state)
 }
 
 } // namespace about
-
-// Kept for the reload until the About page owns the step.
-qint32 joke_step = about::kFirstStep;

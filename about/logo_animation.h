@@ -51,6 +51,3 @@ int turningTop(int pageHeight);
 JokeTick jokeTick(int pageHeight, const JokeState &state);
 
 } // namespace about
-
-// The animation step of the running window; the reload sets it to 1.
-extern qint32 joke_step;

@@ -1,5 +1,6 @@
 #include "app/mainf.h"
 
+#include "about/about_page.h"
 #include "platform/desktop.h"
 #ifdef MIRVAK_STATE_PROBE
 #include "app/state_probe.h"
@@ -16,6 +17,7 @@ int main(int argc, char *argv[])
     // The help file name of the application; no control asks for help by context.
     application.setProperty("helpFile", QStringLiteral("HELP.hlp"));
     platform::setupApplication();
+    QApplication::setWindowIcon(about::AboutPage::logoIcon());
 
     Tmainf window;
 #ifdef MIRVAK_STATE_PROBE

@@ -1,5 +1,6 @@
 #include "app/mainf.h"
 
+#include "about/about_page.h"
 #include "app/status_line.h"
 #include "calc/calc_engine.h"
 #include "calc/calc_page.h"
@@ -22,7 +23,6 @@
 #include <QProxyStyle>
 #include <QSignalBlocker>
 #include <QTabBar>
-#include <QTimer>
 #include <QToolButton>
 
 Tmainf *mainf = nullptr;
@@ -82,10 +82,6 @@ Tmainf::Tmainf(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     // page is not shown at start, so it is built when the page first appears.
     ui->TabSheet_ORG->installEventFilter(this);
 
-    Timer_JOKE = new QTimer(this);
-    Timer_JOKE->setObjectName(QStringLiteral("Timer_JOKE"));
-    Timer_JOKE->setInterval(35);
-
     FormCreate();
 }
 
@@ -109,17 +105,6 @@ void Tmainf::setupLook()
         w->setFont(pixelFont(sans, 13, true));
     for (QWidget *w : std::initializer_list<QWidget *>{ui->errors, ui->config})
         w->setFont(pixelFont(sans, 11, true));
-    ui->logo_label->setFont(pixelFont(QStringLiteral("Palatino Linotype"), 24, true));
-    ui->name->setFont(pixelFont(sans, 19, true));
-    for (QLabel *link : {ui->Label_site, ui->Label_mail}) {
-        link->setFont(pixelFont(QStringLiteral("Verdana"), 13, true));
-        QPalette palette = link->palette();
-        palette.setColor(QPalette::WindowText, kNavy);
-        link->setPalette(palette);
-        link->setCursor(Qt::PointingHandCursor);
-    }
-    ui->LOGO->setCursor(Qt::WhatsThisCursor);
-
     QPalette language = ui->language->palette();
     language.setColor(QPalette::Window, kNavy);
     language.setColor(QPalette::WindowText, Qt::white);
@@ -142,10 +127,6 @@ void Tmainf::setupLook()
     QFont banner = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     banner.setPixelSize(10);
     ui->memo_help->setFont(banner);
-
-    ui->name->setText(QStringLiteral(MIRVAK_AUTHOR_NAME));
-    ui->Label_site->setText(QStringLiteral("Сайт: ") + QStringLiteral(MIRVAK_AUTHOR_SITE));
-    ui->Label_mail->setText(QStringLiteral("Почта: ") + QStringLiteral(MIRVAK_AUTHOR_MAIL));
 
     // With a large font the notes tabs do not fit and their bar scrolls; its arrows are
     // for the mouse (the bar's arrow keys already move between tabs) and stay out of the
@@ -186,6 +167,8 @@ void Tmainf::setupPages()
     m_scrollOptions = new options::ScrollOptions(
         {ui->RadioButton1, ui->RadioButton2, ui->RadioButton3, ui->RadioButton4, ui->note, ui->links, ui->bufer},
         this);
+    m_aboutPage = new about::AboutPage(
+        {ui->TabSheet_ABOUT, ui->version, ui->LOGO, ui->logo_label, ui->name, ui->Label_site, ui->Label_mail}, this);
 }
 
 calc::Calculator &Tmainf::calculator()

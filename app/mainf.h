@@ -22,10 +22,12 @@
 
 class QAction;
 class QCalendarWidget;
-class QTimer;
 
 namespace Ui {
 class Tmainf;
+}
+namespace about {
+class AboutPage;
 }
 namespace app {
 class StatusLine;
@@ -73,6 +75,7 @@ public:
     calc::CalcPage &calcPage() { return *m_calcPage; }
     calc::Calculator &calculator();
     options::ScrollOptions &scrollOptions() { return *m_scrollOptions; }
+    about::AboutPage &aboutPage() { return *m_aboutPage; }
 
     // Window-level handlers
     void FormCreate();
@@ -114,7 +117,7 @@ private:
     pages::ClipboardPage *m_clipboardPage = nullptr;
     calc::CalcPage *m_calcPage = nullptr;
     options::ScrollOptions *m_scrollOptions = nullptr;
-    QTimer *Timer_JOKE = nullptr;
+    about::AboutPage *m_aboutPage = nullptr;
     QCalendarWidget *MonthCalendar1 = nullptr;
     bool m_visibleFlag = false;
     bool m_activated = false;

@@ -2,7 +2,7 @@
 
 #include "app/mainf.h"
 
-#include "about/logo_animation.h"
+#include "about/about_page.h"
 #include "app/status_line.h"
 #include "app/texts.h"
 #include "calc/calc_engine.h"
@@ -77,7 +77,7 @@ void Tmainf::RESTARTExecute()
     notes.setCurrentSlot(1);
 
     // 8.-10. Animation step, calculator registers, backup restore button.
-    joke_step = 1;
+    m_aboutPage->resetJokeStep();
     m_calcPage->calculator().zeroRegisters();
     if (platform::fileExists(QStringLiteral("configR.ini")))
         ui->configRL->setEnabled(true);

@@ -3,7 +3,7 @@
 
 #include "page_helpers.h"
 
-#include "about/logo_animation.h"
+#include "about/about_page.h"
 #include "app/texts.h"
 #include "calc/calc_engine.h"
 #include "pages/help_banner.h"
@@ -576,14 +576,18 @@ void TestReload::calculatorRegistersZeroed()
 
 void TestReload::animationStepReset()
 {
-    joke_step = -40;
     WindowFixture f;
     f.create();
-    QCOMPARE(joke_step, 1);
+    about::AboutPage &about = f.window->aboutPage();
+    QCOMPARE(about.jokeState().joke_step, 1);
     f.show();
-    joke_step = 17;
+    f.window->command(QStringLiteral("Action5_1"))->trigger();
+    // A few ticks of the fall make the step grow.
+    for (int i = 0; i < 5; ++i)
+        about.Timer_JOKETimer();
+    QVERIFY(about.jokeState().joke_step > 1);
     pressF5(f);
-    QCOMPARE(joke_step, 1);
+    QCOMPARE(about.jokeState().joke_step, 1);
 }
 
 void TestReload::reloadKeepsTheCurrentSlotsText_data()
