@@ -12,6 +12,7 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
 #include <QPainterPath>
@@ -145,6 +146,8 @@ AlarmsPage::AlarmsPage(const AlarmsWidgets &widgets, AlarmsServices services, QO
     connectGuarded(w.LBB, &QListWidget::clicked, this, &AlarmsPage::itemClicked);
     w.LBB->installEventFilter(this);
     w.LBB->viewport()->installEventFilter(this);
+    if (QLineEdit *editor = w.t1->findChild<QLineEdit *>())
+        editor->installEventFilter(this);
 }
 
 AlarmsPage::~AlarmsPage()
@@ -275,6 +278,14 @@ bool AlarmsPage::eventFilter(QObject *watched, QEvent *event)
     // follows on release must not run it a second time.
     if (watched == w.LBB->viewport() && event->type() == QEvent::MouseButtonPress)
         m_selectedByPress = false;
+
+    // A time field takes typed digits only into a selected part (hours, minutes, seconds):
+    // a click selects the part it lands on, so the user can type the new value at once.
+    if (event->type() == QEvent::MouseButtonRelease && watched->parent() == w.t1) {
+        auto *editor = static_cast<QLineEdit *>(watched);
+        if (!editor->hasSelectedText())
+            w.t1->setSelectedSection(w.t1->currentSection());
+    }
 
     // With nothing selected, the list still has a current item (the one with the focus
     // frame; the list sets it when it gets the focus). An arrow key would move on from it

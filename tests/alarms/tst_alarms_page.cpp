@@ -8,6 +8,7 @@
 #include <QDateEdit>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimeEdit>
@@ -113,6 +114,8 @@ class TestAlarmsPage : public QObject {
 private slots:
     void look();
     void keyboard();
+    void typeIntoTimeField_data();
+    void typeIntoTimeField();
     void add_data();
     void add();
     void addTwiceKeepsBothAndTheSelection();
@@ -227,6 +230,48 @@ void TestAlarmsPage::keyboard()
     QTest::keyClick(f.w.SpeedButton8, Qt::Key_Space);
     QCOMPARE(f.items(), QStringList());
     QCOMPARE(f.desktop.errors, QStringList());
+}
+
+void TestAlarmsPage::typeIntoTimeField_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<int>("section"); // the part of the field clicked, from the left
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QTime>("time");
+
+    // Each full part moves on to the next one.
+    QTest::newRow("whole time") << "ru_RU" << 0 << "142536" << QTime(14, 25, 36);
+    QTest::newRow("leading zero") << "ru_RU" << 0 << "072209" << QTime(7, 22, 9);
+    QTest::newRow("minutes") << "ru_RU" << 1 << "45" << QTime(0, 45);
+    QTest::newRow("seconds") << "ru_RU" << 2 << "59" << QTime(0, 0, 59);
+    QTest::newRow("us hours") << "en_US" << 0 << "9" << QTime(9, 0);
+}
+
+// A click into the time field selects the part under it, so that typed digits replace it.
+void TestAlarmsPage::typeIntoTimeField()
+{
+    QFETCH(QString, locale);
+    QFETCH(int, section);
+    QFETCH(QString, typed);
+    QFETCH(QTime, time);
+    Fixture f{QLocale(locale)};
+    f.show();
+    f.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+
+    auto *editor = f.w.t1->findChild<QLineEdit *>();
+    const QString text = editor->text();
+    // Just inside the section'th group of digits.
+    int start = 0;
+    for (int i = 0; i < section; ++i)
+        start = text.indexOf(u':', start) + 1;
+    int x = 0;
+    while (x < editor->width() && editor->cursorPositionAt(QPoint(x, editor->height() / 2)) <= start)
+        ++x;
+    QTest::mouseClick(editor, Qt::LeftButton, {}, QPoint(x, editor->height() / 2));
+    QCOMPARE(editor->selectedText(), text.mid(start, 2));
+    QTest::keyClicks(f.w.t1, typed);
+    QCOMPARE(f.w.t1->time(), time);
 }
 
 void TestAlarmsPage::add_data()
