@@ -2,6 +2,7 @@
 
 #include "app/mainf.h"
 
+#include "alarms/alarms_page.h"
 #include "calc/calc_page.h"
 #include "pages/clipboard_page.h"
 #include "pages/note_slots.h"
@@ -35,7 +36,7 @@ const CommandRow kCommands[] = {
     {"ooooooooooooooo1", QKeyCombination(), nullptr},
     {"RESTART", QKeyCombination(Qt::Key_F5), &Tmainf::RESTARTExecute},
     {"ConfigA", QKeyCombination(), nullptr},
-    {"alarm", QKeyCombination(), nullptr},
+    {"alarm", QKeyCombination(), &Tmainf::alarmExecute},
     {"install", QKeyCombination(), nullptr},
     {"Alt1", Qt::ALT | Qt::Key_1, &Tmainf::Alt1Execute},
     {"Alt2", Qt::ALT | Qt::Key_2, &Tmainf::Alt2Execute},
@@ -157,3 +158,8 @@ void Tmainf::Alt2Execute() { m_noteSlots->s2Click(); }
 void Tmainf::Alt3Execute() { m_noteSlots->s3Click(); }
 void Tmainf::Alt4Execute() { m_noteSlots->s4Click(); }
 void Tmainf::Alt5Execute() { m_noteSlots->s5Click(); }
+
+void Tmainf::alarmExecute()
+{
+    m_alarmsPage->alarm();
+}

@@ -1,6 +1,7 @@
 #include "app/mainf.h"
 
 #include "about/about_page.h"
+#include "alarms/alarms_page.h"
 #include "app/status_line.h"
 #include "calc/calc_engine.h"
 #include "calc/calc_page.h"
@@ -95,14 +96,12 @@ void Tmainf::setupLook()
 {
     const QString sans = QStringLiteral("MS Sans Serif");
     for (QWidget *w : std::initializer_list<QWidget *>{ui->note, ui->links, ui->bufer, ui->Memo1, ui->errors,
-                                                        ui->config, ui->t1, ui->d1, ui->LBB})
+                                                        ui->config})
         setBase(w, kSkyBlue);
     const QColor buttonFace = palette().color(QPalette::Button);
     for (QWidget *w : std::initializer_list<QWidget *>{ui->memo_help, ui->HELP, ui->rash, ui->eln})
         setBase(w, buttonFace);
 
-    for (QWidget *w : std::initializer_list<QWidget *>{ui->Label6, ui->Label5, ui->Label7, ui->LBB})
-        w->setFont(pixelFont(sans, 13, true));
     for (QWidget *w : std::initializer_list<QWidget *>{ui->errors, ui->config})
         w->setFont(pixelFont(sans, 11, true));
     QPalette language = ui->language->palette();
@@ -116,7 +115,6 @@ void Tmainf::setupLook()
         centreLines(memo);
     ui->errors->setScrollBars(widgets::ScrollBars::Vertical);
     ui->config->setScrollBars(widgets::ScrollBars::Vertical);
-    ui->LBB->setUniformItemSizes(true);
     // Five page captions must fit the window's width, as the narrow tabs of the original did.
     // A proxy style rather than a style sheet: style sheets cost a noticeable part of start-up.
     auto *tight = new TightTabStyle;
@@ -163,6 +161,9 @@ void Tmainf::setupPages()
                                         ui->links_safe_file_path, ui->org_safe_file_path},
                                        {visible, log}, this);
     m_clipboardPage = new pages::ClipboardPage(ui->bufer, this);
+    m_alarmsPage = new alarms::AlarmsPage(
+        {ui->Label6, ui->Label5, ui->Label7, ui->t1, ui->d1, ui->c1, ui->SpeedButton7, ui->SpeedButton8, ui->LBB},
+        {QLocale::system(), this, {}, {}}, this);
     m_calcPage = new calc::CalcPage({this, ui->TabSheet_KALK, ui->kalk_panel, ui->kalk, ui->Label_memory}, this);
     m_scrollOptions = new options::ScrollOptions(
         {ui->RadioButton1, ui->RadioButton2, ui->RadioButton3, ui->RadioButton4, ui->note, ui->links, ui->bufer},

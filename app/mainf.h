@@ -26,6 +26,9 @@ class QCalendarWidget;
 namespace Ui {
 class Tmainf;
 }
+namespace alarms {
+class AlarmsPage;
+}
 namespace about {
 class AboutPage;
 }
@@ -75,6 +78,7 @@ public:
     calc::CalcPage &calcPage() { return *m_calcPage; }
     calc::Calculator &calculator();
     options::ScrollOptions &scrollOptions() { return *m_scrollOptions; }
+    alarms::AlarmsPage &alarmsPage() { return *m_alarmsPage; }
     about::AboutPage &aboutPage() { return *m_aboutPage; }
 
     // Window-level handlers
@@ -96,6 +100,8 @@ public:
     void Alt3Execute();
     void Alt4Execute();
     void Alt5Execute();
+    // The clock runs it after every tick: the alarms page rings the entries that are due.
+    void alarmExecute();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -117,6 +123,7 @@ private:
     pages::ClipboardPage *m_clipboardPage = nullptr;
     calc::CalcPage *m_calcPage = nullptr;
     options::ScrollOptions *m_scrollOptions = nullptr;
+    alarms::AlarmsPage *m_alarmsPage = nullptr;
     about::AboutPage *m_aboutPage = nullptr;
     QCalendarWidget *MonthCalendar1 = nullptr;
     bool m_visibleFlag = false;

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QMetaEnum>
 #include <QSaveFile>
 #include <QSocketNotifier>
 #include <QTabBar>
@@ -61,6 +63,27 @@ QString layoutName(platform::InputLayout layout)
         break;
     }
     return QStringLiteral("Desktop");
+}
+
+// What a screen reader finds in a window: every visible element's role, name and place.
+QJsonArray accessibleTree(QWidget *window)
+{
+    QJsonArray elements;
+    QList<QAccessibleInterface *> pending{QAccessible::queryAccessibleInterface(window)};
+    const QMetaEnum roles = QMetaEnum::fromType<QAccessible::Role>();
+    while (!pending.isEmpty()) {
+        QAccessibleInterface *element = pending.takeFirst();
+        if (!element || !element->isValid() || element->state().invisible)
+            continue;
+        const QRect rect = element->rect();
+        elements.append(QJsonObject{
+            {QStringLiteral("role"), QString::fromLatin1(roles.valueToKey(element->role()))},
+            {QStringLiteral("name"), element->text(QAccessible::Name)},
+            {QStringLiteral("rect"), QJsonArray{rect.x(), rect.y(), rect.width(), rect.height(), true}}});
+        for (int i = 0; i < element->childCount(); ++i)
+            pending.append(element->child(i));
+    }
+    return elements;
 }
 
 bool probed(const QObject *object)
@@ -118,7 +141,19 @@ QJsonObject snapshot(Tmainf *window)
             QJsonArray items;
             for (int i = 0; i < list->count(); ++i)
                 items.append(list->item(i)->text());
-            lists[name] = QJsonObject{{QStringLiteral("items"), items}, {QStringLiteral("current"), list->currentRow()}};
+            const QList<QListWidgetItem *> selected = list->selectedItems();
+            lists[name] = QJsonObject{{QStringLiteral("items"), items},
+                                      {QStringLiteral("current"), list->currentRow()},
+                                      {QStringLiteral("selected"), selected.isEmpty() ? -1 : list->row(selected.first())}};
+            // Where to click an item: "LBB:0"; only the items the list shows.
+            for (int i = 0; i < list->count(); ++i) {
+                const QRect rect = list->visualItemRect(list->item(i)) & list->viewport()->rect();
+                if (rect.isEmpty())
+                    continue;
+                const QPoint topLeft = list->viewport()->mapToGlobal(rect.topLeft());
+                rects[name + u':' + QString::number(i)] =
+                    QJsonArray{topLeft.x(), topLeft.y(), rect.width(), rect.height(), list->isVisible()};
+            }
         }
         if (auto *button = qobject_cast<QAbstractButton *>(widget); button && button->isCheckable())
             checked[name] = button->isChecked();
@@ -171,7 +206,8 @@ QJsonObject snapshot(Tmainf *window)
             continue;
         windows.append(QJsonObject{{QStringLiteral("title"), top->windowTitle()},
                                    {QStringLiteral("name"), top->objectName()},
-                                   {QStringLiteral("rect"), globalRect(top)}});
+                                   {QStringLiteral("rect"), globalRect(top)},
+                                   {QStringLiteral("accessible"), accessibleTree(top)}});
     }
     state[QStringLiteral("windows")] = windows;
 
