@@ -83,8 +83,8 @@ void TestAlarmEntry::readBack_data()
     for (const char *locale : {"ru_RU", "en_US", "en_ZA", "ja_JP", "bg_BG"}) {
         for (const auto &[time, date] : values) {
             for (const bool on : {false, true}) {
-                QTest::addRow("%s %s %s %s", locale, qPrintable(time.toString()), qPrintable(date.toString(Qt::ISODate)),
-                              on ? "Y" : "N")
+                QTest::addRow("%s %s %s %s", locale, qPrintable(time.toString()),
+                              qPrintable(date.toString(Qt::ISODate)), on ? "Y" : "N")
                     << QString::fromLatin1(locale) << time << date << on;
             }
         }
