@@ -13,6 +13,8 @@
 #include "widgets/cp1251_validator.h"
 #include "widgets/key_router.h"
 #include "widgets/memo.h"
+#include "widgets/month_calendar.h"
+#include "widgets/page_tabs.h"
 #include "ui_mainf.h"
 
 #include <QAbstractSpinBox>
@@ -21,7 +23,6 @@
 #include <QFontDatabase>
 #include <QLocale>
 #include <QMouseEvent>
-#include <QProxyStyle>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QToolButton>
@@ -32,17 +33,6 @@ namespace {
 
 const QColor kSkyBlue(166, 202, 240);
 const QColor kNavy(0, 0, 128);
-
-// Tabs with narrow side margins; everything else as the application's style draws it.
-class TightTabStyle : public QProxyStyle {
-public:
-    int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
-    {
-        if (metric == PM_TabBarTabHSpace)
-            return 10;
-        return QProxyStyle::pixelMetric(metric, option, widget);
-    }
-};
 
 QFont pixelFont(const QString &family, int pixels, bool bold)
 {
@@ -115,12 +105,9 @@ void Tmainf::setupLook()
         centreLines(memo);
     ui->errors->setScrollBars(widgets::ScrollBars::Vertical);
     ui->config->setScrollBars(widgets::ScrollBars::Vertical);
-    // Five page captions must fit the window's width, as the narrow tabs of the original did.
-    // A proxy style rather than a style sheet: style sheets cost a noticeable part of start-up.
-    auto *tight = new TightTabStyle;
-    tight->setParent(this);
-    for (QTabWidget *control : {ui->all_PageControl, ui->PageControl1})
-        control->tabBar()->setStyle(tight);
+    // The top pages and the options' pages have button tabs, narrow enough for five captions
+    // to fit the window's width.
+    widgets::ButtonTabStyle::apply({ui->all_PageControl, ui->PageControl1}, this);
     // The banner is drawn in characters: it needs a fixed-pitch font.
     QFont banner = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     banner.setPixelSize(10);
@@ -132,6 +119,7 @@ void Tmainf::setupLook()
     auto *notesTabs = ui->PageControl_note->findChild<QTabBar *>(QString(), Qt::FindDirectChildrenOnly);
     for (QToolButton *arrow : notesTabs->findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly))
         arrow->setFocusPolicy(Qt::NoFocus);
+    widgets::focusTabsOnClick(ui->PageControl_note);
 
     // Every edit box holds only what code page 1251 can: other characters become '?'.
     // The editors inside time, date and number fields keep their own validator, which
@@ -190,6 +178,8 @@ void Tmainf::createCalendar()
     MonthCalendar1->setSelectedDate(QDate(2003, 7, 1));
     MonthCalendar1->setGridVisible(false);
     MonthCalendar1->setVerticalHeaderFormat(QCalendarWidget::ISOWeekNumbers);
+    widgets::dressMonthCalendar(MonthCalendar1);
+    new widgets::MonthCalendarRange(MonthCalendar1);
     MonthCalendar1->setAccessibleName(QStringLiteral("Календарь"));
     MonthCalendar1->show();
 }

@@ -3,20 +3,53 @@
 #include "app/texts.h"
 #include "platform/desktop.h"
 #include "widgets/control_state.h"
+#include "widgets/elided_label.h"
 #include "widgets/key_router.h"
 #include "widgets/memo.h"
 
+#include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QTimer>
 
 namespace app {
 
+namespace {
+
+// The height inside the status line's frame: the line's own height is fixed.
+int partHeight(const QWidget *part)
+{
+    const auto *line = qobject_cast<const QFrame *>(part->parentWidget());
+    if (!line || line->maximumHeight() >= QWIDGETSIZE_MAX)
+        return part->sizeHint().height();
+    return qMax(1, line->maximumHeight() - 2 * line->frameWidth());
+}
+
+} // namespace
+
 StatusLine::StatusLine(const Widgets &widgets, Services services, QObject *parent)
     : QObject(parent), m_ui(widgets), m_services(std::move(services))
 {
-    // The clock keeps its width unless the font on this desktop needs more for "00:00:00".
-    m_ui.tl->setFixedWidth(qMax(42, m_ui.tl->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")) + 4));
+    // Every part but the status text has a fixed size: the clock's tick then changes a
+    // label without laying out the line again, and no text ever moves a neighbour. The
+    // clock keeps its width unless the font on this desktop needs more for "00:00:00".
+    const int height = partHeight(m_ui.tl);
+    m_ui.tl->setFixedSize(qMax(42, m_ui.tl->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")) + 4),
+                          height);
+    m_ui.Label1->setFixedSize(15, height);
+    m_ui.language->setFixedSize(19, height);
+    // The clock is repainted every second: it fills its own background, so that the
+    // repaint does not draw the status line and the window behind it too.
+    m_ui.tl->setAutoFillBackground(true);
+    // The status text takes what is left of the line; a longer text is cut inside it.
+    widgets::elideLabel(m_ui.chL);
+    m_ui.chL->setFixedHeight(height);
+    setStatusText(m_ui.chL->text());
+    // A form keeps no caption made of blanks alone.
+    m_ui.Label1->setText(QStringLiteral("     "));
+    // While the window is minimised or hidden the clock goes on keeping the time, but
+    // draws nothing; shown again, it is drawn once with the time of that moment.
+    m_ui.tl->window()->installEventFilter(this);
     // One handler serves the notice, the clock and the blank beside it.
     for (QLabel *label : {m_ui.chL, m_ui.tl, m_ui.Label1})
         widgets::onClick(label, this, &StatusLine::chLClick);
@@ -30,6 +63,22 @@ StatusLine::StatusLine(const Widgets &widgets, Services services, QObject *paren
     Timer1->start();
 }
 
+bool StatusLine::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::WindowStateChange: {
+        const QWidget *window = static_cast<QWidget *>(watched);
+        m_ui.tl->setUpdatesEnabled(window->isVisible() && !window->isMinimized());
+        break;
+    }
+    default:
+        break;
+    }
+    return false;
+}
+
 void StatusLine::appendError(const QString &line)
 {
     m_ui.errors->appendLine(line);
@@ -37,12 +86,21 @@ void StatusLine::appendError(const QString &line)
 
 void StatusLine::showNormal()
 {
-    m_ui.chL->setText(kStatusNormal);
+    setStatusText(kStatusNormal);
 }
 
 void StatusLine::errorsChange()
 {
-    m_ui.chL->setText(kStatusNotice);
+    setStatusText(kStatusNotice);
+}
+
+void StatusLine::setStatusText(const QString &text)
+{
+    // The whole text is also what the tool tip shows and what a screen reader reads, also
+    // when the line is too narrow for it.
+    m_ui.chL->setText(text);
+    m_ui.chL->setToolTip(text);
+    m_ui.chL->setAccessibleName(text);
 }
 
 void StatusLine::UpdateClock()

@@ -50,7 +50,12 @@ public:
 
     QTimer *Timer1 = nullptr;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void setStatusText(const QString &text);
+
     Widgets m_ui;
     Services m_services;
 };

@@ -49,6 +49,9 @@ Memo::Memo(QWidget *parent) : QPlainTextEdit(parent)
 
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setScrollBars(ScrollBars::None);
+    // Tab and Shift+Tab move the focus along the tab order, as in every other box of the
+    // window; a tab character that comes in by paste or with a file stays as it is.
+    setTabChangesFocus(true);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_programChange)
             emit changed();

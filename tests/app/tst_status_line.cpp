@@ -7,6 +7,7 @@
 #include "app/texts.h"
 #include "platform/desktop.h"
 #include "platform/line_file.h"
+#include "widgets/elided_label.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -59,6 +60,10 @@ private slots:
     void clockText();
     void clockBeforeFirstTick();
     void clockTick();
+    void tickKeepsLayout();
+    void minimisedClockPaintsNothing();
+    void fixedParts_data();
+    void fixedParts();
     void statusText_data();
     void statusText();
     void secondClickChangesNothing();
@@ -133,6 +138,150 @@ void TestStatusLine::clockTick()
     QCOMPARE(shownAtAlarm.size(), before + 1);
     QVERIFY(isClockNear(shownAtAlarm.last(), timeAtAlarm.last()));
     QVERIFY(isClockNear(label(f, "tl")->text(), QTime::currentTime()));
+}
+
+void TestStatusLine::tickKeepsLayout()
+{
+    WindowFixture f;
+    f.show();
+    QLabel *clock = label(f, "tl");
+    QWidget *line = f.child("Panel1");
+    // Another text first, so that the tick below changes it.
+    clock->setText(QStringLiteral("--:--:--"));
+    // The first show's own layouts and paints are over before counting.
+    QTest::qWait(200);
+    const QRect clockBefore = clock->geometry();
+    const QRect textBefore = label(f, "chL")->geometry();
+
+    struct LayoutCounter : QObject {
+        int requests = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::LayoutRequest)
+                ++requests;
+            return false;
+        }
+    } counter;
+    for (QWidget *w : {line, f.window->centralWidget(), static_cast<QWidget *>(f.window.get())})
+        w->installEventFilter(&counter);
+
+    f.window->statusLine().Timer1Timer();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+
+    QVERIFY(isClockNear(clock->text(), QTime::currentTime()));
+    QCOMPARE(counter.requests, 0);
+    QCOMPARE(clock->geometry(), clockBefore);
+    QCOMPARE(label(f, "chL")->geometry(), textBefore);
+}
+
+void TestStatusLine::minimisedClockPaintsNothing()
+{
+    WindowFixture f;
+    f.show();
+    QLabel *clock = label(f, "tl");
+    int alarms = 0;
+    connect(f.window->command(QStringLiteral("alarm")), &QAction::triggered, this, [&] { ++alarms; });
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++paints;
+            return false;
+        }
+    } counter;
+    clock->installEventFilter(&counter);
+
+    f.window->showMinimized();
+    QTRY_VERIFY(f.window->isMinimized());
+    QTest::qWait(200);
+    counter.paints = 0;
+    clock->setText(QStringLiteral("--:--:--"));
+    f.window->statusLine().Timer1Timer();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    // The clock keeps its time and the alarm check runs, but nothing is drawn.
+    QVERIFY(isClockNear(clock->text(), QTime::currentTime()));
+    QCOMPARE(alarms, 1);
+    QCOMPARE(counter.paints, 0);
+
+    // Shown again, it shows the time at once.
+    f.window->showNormal();
+    QTRY_VERIFY(counter.paints > 0);
+    QVERIFY(isClockNear(clock->text(), QTime::currentTime()));
+}
+
+void TestStatusLine::fixedParts_data()
+{
+    QTest::addColumn<int>("width");      // 0: the window's own width
+    QTest::addColumn<bool>("beforeShow"); // the notice is raised while the window is created
+    QTest::addColumn<bool>("cut");        // the notice does not fit and is drawn cut
+
+    QTest::newRow("notice while shown") << 0 << false << true;
+    QTest::newRow("notice before the first show") << 0 << true << true;
+    QTest::newRow("notice in a wide window") << 700 << false << false;
+}
+
+void TestStatusLine::fixedParts()
+{
+    QFETCH(int, width);
+    QFETCH(bool, beforeShow);
+    QFETCH(bool, cut);
+
+    WindowFixture f;
+    f.create();
+    const QSize specified(354, 411);
+    if (beforeShow)
+        f.window->appendError(QStringLiteral("ошибка при запуске"));
+    f.show();
+    if (width)
+        f.window->resize(width, specified.height());
+    if (!beforeShow)
+        f.window->appendError(QStringLiteral("ошибка"));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+
+    QLabel *text = label(f, "chL");
+    QCOMPARE(text->text(), kNotice);
+    // The window keeps its size, and could still be made as small as before.
+    QCOMPARE(f.window->size(), QSize(width ? width : specified.width(), specified.height()));
+    QVERIFY2(f.window->minimumSizeHint().width() <= specified.width(),
+             qPrintable(QString::number(f.window->minimumSizeHint().width())));
+    // The parts keep their widths, side by side in their order up to the right edge.
+    QLabel *clock = label(f, "tl");
+    QLabel *blank = label(f, "Label1");
+    QLabel *language = label(f, "language");
+    // The clock is wider only where the desktop's font needs more for its digits.
+    QVERIFY(clock->width() >= 42);
+    QVERIFY(clock->width() <= 42
+            || clock->width() <= clock->fontMetrics().horizontalAdvance(clock->text()) + 4);
+    QCOMPARE(blank->width(), 15);
+    QCOMPARE(language->width(), 19);
+    QCOMPARE(text->x() + text->width(), clock->x());
+    QCOMPARE(clock->x() + clock->width(), blank->x());
+    QCOMPARE(blank->x() + blank->width(), language->x());
+    QCOMPARE(language->x() + language->width(), f.child("Panel1")->contentsRect().right() + 1);
+    QCOMPARE(blank->text(), QStringLiteral("     "));
+
+    // What is drawn fits the label; the whole text is its tool tip and accessible name.
+    const QString shown = widgets::shownText(text);
+    QVERIFY2(text->fontMetrics().horizontalAdvance(shown) <= text->contentsRect().width(), qPrintable(shown));
+    QCOMPARE(shown != kNotice, cut);
+    if (cut)
+        QVERIFY2(shown.endsWith(QChar(0x2026)) && kNotice.startsWith(shown.chopped(1)), qPrintable(shown));
+    QCOMPARE(text->toolTip(), kNotice);
+    QCOMPARE(text->accessibleName(), kNotice);
+
+    // The normal text again: the same places, the tool tip follows.
+    clickThroughWindow(text);
+    QCoreApplication::processEvents();
+    QCOMPARE(text->text(), kNormal);
+    QCOMPARE(widgets::shownText(text), kNormal);
+    QCOMPARE(text->toolTip(), kNormal);
+    QCOMPARE(text->accessibleName(), kNormal);
+    QCOMPARE(text->x() + text->width(), clock->x());
+    QCOMPARE(f.window->width(), width ? width : specified.width());
 }
 
 void TestStatusLine::statusText_data()
