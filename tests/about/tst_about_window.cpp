@@ -1,0 +1,104 @@
+// The About page inside the real window: its captions at the window's default size, the
+// logo's texts for assistive tools, and the reload's reset of the animation step in the
+// middle of an animation.
+
+#include "support/window_fixture.h"
+
+#include "about/about_page.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTimer>
+#include <QtTest>
+
+class TestAboutWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void captionsSeenWhole_data();
+    void captionsSeenWhole();
+    void logoForAssistiveTools();
+    void reloadDuringRiseStillEnds_data();
+    void reloadDuringRiseStillEnds();
+};
+
+void TestAboutWindow::captionsSeenWhole_data()
+{
+    QTest::addColumn<QString>("label");
+    for (const char *name : {"version", "logo_label", "name", "Label_site", "Label_mail"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestAboutWindow::captionsSeenWhole()
+{
+    QFETCH(QString, label);
+    WindowFixture f;
+    Tmainf &window = f.show();
+    QCOMPARE(window.size(), QSize(354, 411));
+    window.command(QStringLiteral("Action5_1"))->trigger();
+    auto *page = f.child("TabSheet_ABOUT");
+    QVERIFY(page->isVisible());
+    auto *control = page->findChild<QLabel *>(label);
+    QVERIFY(control);
+    QVERIFY(!control->text().isEmpty());
+    // The text as drawn fits the label, and the label lies inside the page and its frame.
+    const QFontMetrics metrics(control->font());
+    QVERIFY2(metrics.horizontalAdvance(control->text()) <= control->width(),
+             qPrintable(QStringLiteral("%1 px of text in %2 px")
+                            .arg(metrics.horizontalAdvance(control->text()))
+                            .arg(control->width())));
+    QVERIFY2(metrics.height() <= control->height() + 4, qPrintable(QString::number(metrics.height())));
+    QVERIFY(page->rect().contains(control->geometry()));
+    if (label != QLatin1String("version")) {
+        QVERIFY(f.child("llllllllll")->geometry().contains(control->geometry()));
+    }
+}
+
+void TestAboutWindow::logoForAssistiveTools()
+{
+    WindowFixture f;
+    f.create();
+    auto *logo = f.child<QLabel>("LOGO");
+    QCOMPARE(logo->accessibleName(), QStringLiteral("Логотип Mirvak"));
+    QVERIFY(logo->toolTip().contains(QLatin1String("logo.ico")));
+    QVERIFY(!logo->pixmap().isNull());
+    auto *timer = f.window->findChild<QTimer *>(QStringLiteral("Timer_JOKE"));
+    QVERIFY(timer);
+    QCOMPARE(timer->interval(), 35);
+    QVERIFY(!timer->isActive());
+}
+
+void TestAboutWindow::reloadDuringRiseStillEnds_data()
+{
+    QTest::addColumn<int>("ticksBefore");
+    QTest::newRow("falling") << 15;
+    QTest::newRow("just turned") << 24;
+    QTest::newRow("rising") << 30;
+}
+
+void TestAboutWindow::reloadDuringRiseStillEnds()
+{
+    QFETCH(int, ticksBefore);
+    WindowFixture f;
+    Tmainf &window = f.show();
+    window.command(QStringLiteral("Action5_1"))->trigger();
+    about::AboutPage &page = window.aboutPage();
+    auto *logo = f.child<QLabel>("LOGO");
+    // The ticks come from the test, one by one; the timer only says whether it runs.
+    page.LOGOClick();
+    for (int i = 0; i < ticksBefore; ++i)
+        page.Timer_JOKETimer();
+    window.command(QStringLiteral("RESTART"))->trigger();
+    QCOMPARE(page.jokeState().joke_step, 1);
+    for (int ticks = 0; page.timer()->isActive(); ++ticks) {
+        QVERIFY2(ticks < 2000, "the logo never came home");
+        page.Timer_JOKETimer();
+    }
+    QVERIFY(logo->y() < 25 && logo->y() > 0);
+    QCOMPARE(QFileInfo(f.path(QStringLiteral("logo.ico"))).size(), 40830);
+}
+
+QTEST_MAIN(TestAboutWindow)
+#include "tst_about_window.moc"
