@@ -78,6 +78,8 @@ Tmainf::Tmainf(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
 
 Tmainf::~Tmainf()
 {
+    // The last change's save, if it still waits, goes out while the notepad exists.
+    m_noteSlots->flushSave();
     if (mainf == this)
         mainf = nullptr;
 }

@@ -20,7 +20,7 @@ namespace {
 bool loadOrLog(Tmainf *window, widgets::Memo *memo, const QString &name)
 {
     if (platform::fileExists(name)) {
-        memo->loadText(platform::readLineFile(name));
+        memo->loadFile(name);
         return true;
     }
     window->appendError(app::missingFileLine(name));
@@ -43,7 +43,9 @@ void Tmainf::RESTARTExecute()
     // notepad) over slot 1.
     pages::NoteSlots &notes = *m_noteSlots;
     const int slotBefore = visibleFlag() ? notes.currentSlot() : 0;
-    const QString notepadBefore = ui->note->text();
+    // The encoded copy stands for the text: taking it copies nothing, where the text of a
+    // large note would be built twice.
+    const QByteArray notepadBefore = ui->note->encodedText();
     notes.setCurrentSlot(0);
 
     // 2. Start-up note. 3. Date stamp.
@@ -57,7 +59,7 @@ void Tmainf::RESTARTExecute()
         notes.setCurrentSlot(slotBefore);
         throw;
     }
-    if (ui->note->text() == notepadBefore)
+    if (ui->note->encodedText() == notepadBefore)
         notes.setCurrentSlot(slotBefore);
 
     // 4. Links. 5. Help text, whose missing line also goes into the help page. 6. Banner.
@@ -69,7 +71,7 @@ void Tmainf::RESTARTExecute()
     // The organizer memo keeps its own file; a missing one is simply empty.
     const QString orgName = ui->org_safe_file_path->text();
     if (platform::fileExists(orgName))
-        ui->Memo1->loadText(platform::readLineFile(orgName));
+        ui->Memo1->loadFile(orgName);
 
     // 7. Slot 1. When its file was missing, the notepad's text has just become that file,
     // so slot 1 is current either way.

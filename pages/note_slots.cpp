@@ -6,9 +6,13 @@
 #include "widgets/memo.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QEvent>
 
 namespace pages {
 namespace {
+
+const QEvent::Type kSaveRequest = static_cast<QEvent::Type>(QEvent::registerEventType());
 
 QString slotFileName(int slot)
 {
@@ -28,6 +32,8 @@ NoteSlots::NoteSlots(const Widgets &widgets, Services services, QObject *parent)
     platform::connectGuarded(m_ui.s3, &QAbstractButton::clicked, this, &NoteSlots::s3Click);
     platform::connectGuarded(m_ui.s4, &QAbstractButton::clicked, this, &NoteSlots::s4Click);
     platform::connectGuarded(m_ui.s5, &QAbstractButton::clicked, this, &NoteSlots::s5Click);
+    // The program's end waits for the last change's save.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &NoteSlots::flushSave);
 }
 
 int NoteSlots::currentSlot() const
@@ -37,6 +43,8 @@ int NoteSlots::currentSlot() const
 
 void NoteSlots::setCurrentSlot(int slot)
 {
+    // A change waiting for its save belongs to the slot that was current.
+    flushSave();
     setTag(m_ui.ps, slot);
     if (slot != 0)
         m_unsavedReported = false;
@@ -56,6 +64,40 @@ void NoteSlots::noteChange()
         }
         return;
     }
+    // The key shows first, then it is saved: the write and its fdatasync (12 ms for an
+    // 8 MiB note) would otherwise delay the frame. The request is a posted event of lower
+    // priority than the window's update request, which Qt posts at LowEventPriority, so
+    // the frame is painted first (a zero timer or a queued call would come before it).
+    // Changes that arrive before the save runs, a burst of keys read in one go, are folded
+    // into it; it writes the text as it is then, so no change is lost or written out of
+    // order, and every file is a whole text that was on screen, as before.
+    if (!m_savePending) {
+        m_savePending = true;
+        QCoreApplication::postEvent(this, new QEvent(kSaveRequest), Qt::LowEventPriority - 1);
+    }
+}
+
+void NoteSlots::flushSave()
+{
+    if (m_savePending)
+        save();
+}
+
+bool NoteSlots::event(QEvent *event)
+{
+    if (event->type() != kSaveRequest)
+        return QObject::event(event);
+    // A request left behind by a save that an earlier flush already made does nothing.
+    platform::guarded([this] { flushSave(); });
+    return true;
+}
+
+void NoteSlots::save()
+{
+    m_savePending = false;
+    const int slot = currentSlot();
+    if (slot == 0 || !m_services.visible())
+        return;
     const QString name = slotFileName(slot);
     QString error;
     if (!platform::saveFile(name, m_ui.note->encodedText(), &error))
@@ -71,7 +113,7 @@ void NoteSlots::selectSlot(int slot)
         setCurrentSlot(0);
         {
             const ProgramLoad load(*this);
-            m_ui.note->loadText(platform::readLineFile(name));
+            m_ui.note->loadFile(name);
         }
         setCurrentSlot(slot);
     } else {

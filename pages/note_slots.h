@@ -51,6 +51,11 @@ public:
         bool m_outer;
     };
 
+    // Saves the notepad into the current slot's file now, when a change is waiting for
+    // its save. A change is saved right after the frame that shows it (see noteChange);
+    // anything that moves the current slot or ends the window calls this first.
+    void flushSave();
+
     void noteChange();
     void s1Click();
     void s2Click();
@@ -58,8 +63,12 @@ public:
     void s4Click();
     void s5Click();
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     void selectSlot(int slot);
+    void save();
 
     Widgets m_ui;
     Services m_services;
@@ -67,6 +76,8 @@ private:
     // The user has been told once that the notepad is saved nowhere; a slot becoming
     // current ends that.
     bool m_unsavedReported = false;
+    // A change waits for its save; the save request is in the event queue.
+    bool m_savePending = false;
 };
 
 } // namespace pages

@@ -63,23 +63,34 @@ QByteArray lineFileBytes(QStringView memoText)
 
 QString lineFileText(QByteArrayView bytes)
 {
+    // Loads of large notes run this over every byte: one pre-sized buffer (a text never
+    // has more characters than its file has bytes), a 256-entry table and raw pointers.
+    static const std::array<char16_t, 256> table = [] {
+        std::array<char16_t, 256> t{};
+        for (int b = 0; b < 256; ++b)
+            t[b] = charOf1251(static_cast<unsigned char>(b)).unicode();
+        return t;
+    }();
+
     const qsizetype zero = bytes.indexOf('\0');
     if (zero >= 0)
         bytes = bytes.first(zero);
-    QString out;
-    out.reserve(bytes.size());
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char b = bytes[i];
+    QString out(bytes.size(), Qt::Uninitialized);
+    char16_t *const start = reinterpret_cast<char16_t *>(out.data());
+    char16_t *dst = start;
+    const unsigned char *src = reinterpret_cast<const unsigned char *>(bytes.data());
+    const unsigned char *const end = src + bytes.size();
+    while (src < end) {
+        const unsigned char b = *src++;
         if (b == '\r') {
-            if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
-                ++i;
-            out.append(u'\n');
-        } else if (b == '\n') {
-            out.append(u'\n');
+            if (src < end && *src == '\n')
+                ++src;
+            *dst++ = u'\n';
         } else {
-            out.append(charOf1251(static_cast<unsigned char>(b)));
+            *dst++ = b == '\n' ? u'\n' : table[b];
         }
     }
+    out.truncate(dst - start);
     return out;
 }
 

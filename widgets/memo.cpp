@@ -1,7 +1,10 @@
 #include "widgets/memo.h"
 
+#include "platform/error.h"
 #include "platform/line_file.h"
+#include "platform/memory.h"
 
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QPlainTextDocumentLayout>
 #include <QScrollBar>
@@ -9,6 +12,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <bitset>
+#include <cstring>
 #include <utility>
 
 namespace widgets {
@@ -17,6 +22,49 @@ using platform::lineFileBytes;
 using platform::restrictTo1251;
 
 namespace {
+
+const char *const kCapacityMessage = "Text exceeds memo capacity";
+
+// Loads of at least this much give the C library's freed memory back afterwards.
+constexpr qsizetype kLargeLoad = 1 << 20;
+
+// True for a character that code page 1251 cannot hold (it is written as '?').
+bool isForeign(char16_t c)
+{
+    static const std::bitset<65536> foreign = [] {
+        std::bitset<65536> t;
+        for (int c = 0; c < 65536; ++c)
+            t[size_t(c)] = platform::byteOf1251(char16_t(c)) < 0;
+        return t;
+    }();
+    return foreign[c];
+}
+
+// The line file the program would write for the text of these bytes: reading stops at a
+// zero byte, and lone CRs and LFs are breaks written as CR LF. Most files are already in
+// that form; they come back as they are, sharing the buffer.
+QByteArray canonicalLineFile(QByteArray bytes)
+{
+    const qsizetype zero = bytes.indexOf('\0');
+    if (zero >= 0)
+        bytes.truncate(zero);
+    const char *const begin = bytes.constData();
+    const char *const end = begin + bytes.size();
+    qsizetype pairs = 0;
+    bool regular = true;
+    for (const char *p = begin; regular && (p = static_cast<const char *>(std::memchr(p, '\r', size_t(end - p))));
+         ++p) {
+        regular = p + 1 < end && p[1] == '\n';
+        ++pairs;
+    }
+    qsizetype feeds = 0;
+    for (const char *p = begin; regular && (p = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p))));
+         ++p)
+        ++feeds;
+    if (regular && feeds == pairs)
+        return bytes;
+    return lineFileBytes(platform::lineFileText(bytes));
+}
 
 // True when every character of text, apart from the paragraph separators, becomes one
 // byte of its own in the line file, whatever stands next to it: then a position's byte
@@ -29,6 +77,15 @@ bool encodesOneToOne(QStringView text)
             return false;
     }
     return true;
+}
+
+bool holdsForeign(QStringView text)
+{
+    for (const QChar c : text) {
+        if (isForeign(c.unicode()) && c != QChar::ParagraphSeparator && c != QChar::LineSeparator)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -87,6 +144,7 @@ void Memo::rebuildEncoded() const
     const QString raw = m_document->toRawText();
     m_encoded = lineFileBytes(raw);
     m_irregular = !encodesOneToOne(raw);
+    m_foreign = holdsForeign(raw);
     m_encodedValid = true;
     ++m_rebuilds;
 }
@@ -128,6 +186,8 @@ void Memo::mirrorChange(int position, int removed, int added)
         cursor.setPosition(position + added, QTextCursor::KeepAnchor);
         piece = cursor.selectedText();
     }
+    if (holdsForeign(piece))
+        m_foreign = true;
     if (piece.size() != added || !encodesOneToOne(piece)) {
         m_irregular = true;
         dropEncoded();
@@ -170,6 +230,54 @@ void Memo::loadText(const QString &text)
     emit changed();
 }
 
+qsizetype Memo::lineFileSize() const
+{
+    return encodedText().size();
+}
+
+void Memo::loadFile(const QString &name)
+{
+    {
+        platform::FileRead read = platform::readFileBytes(name, m_capacity);
+        if (read.status == platform::ReadStatus::TooLarge)
+            throw platform::Error(QString::fromLatin1(kCapacityMessage));
+        if (read.status != platform::ReadStatus::Read)
+            throw platform::Error(QStringLiteral("Cannot open file ") + name);
+        const bool large = read.bytes.size() >= kLargeLoad;
+        loadLineFile(std::move(read.bytes));
+        if (!large)
+            return;
+    }
+    // The file's buffer (when the text was the same), the decoded text and the document's
+    // own growth leave tens of megabytes that the C library would otherwise keep.
+    platform::releaseFreedMemory();
+}
+
+void Memo::loadLineFile(QByteArray bytes)
+{
+    bytes = canonicalLineFile(std::move(bytes));
+    if (bytes.size() > m_capacity)
+        throw platform::Error(QString::fromLatin1(kCapacityMessage));
+    if (document() != m_document) {
+        loadText(platform::lineFileText(bytes));
+        return;
+    }
+    if (!m_encodedValid)
+        rebuildEncoded();
+    if (bytes == m_encoded && !m_foreign)
+        return;
+    replaceText(platform::lineFileText(bytes));
+    // Text decoded from code page 1251 has one character for every byte but the breaks:
+    // the file's bytes are its encoded copy as they stand.
+    m_encoded = std::move(bytes);
+    m_encodedValid = m_encoded.size() == qsizetype(m_characters - 1) + (m_blocks - 1);
+    m_irregular = false;
+    m_foreign = false;
+    if (!m_encodedValid)
+        m_encoded = QByteArray();
+    emit changed();
+}
+
 void Memo::appendLine(const QString &line)
 {
     // As a line list adds a line: after the final break, or after a new one when the text
@@ -199,6 +307,52 @@ void Memo::setScrollBars(ScrollBars bars)
     setLineWrapMode(horizontal ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
 }
 
+bool Memo::mayGrow(qsizetype added) const
+{
+    if (added <= 0)
+        return true;
+    // No character takes more than two bytes in the file: small texts need no count.
+    const qsizetype characters = document()->characterCount() - 1;
+    if (2 * characters + added <= m_capacity)
+        return true;
+    qsizetype size = lineFileSize();
+    const QTextCursor cursor = textCursor();
+    if (cursor.hasSelection())
+        size -= lineFileBytes(cursor.selectedText()).size();
+    if (size + added <= m_capacity)
+        return true;
+    platform::guarded([] { throw platform::Error(QString::fromLatin1(kCapacityMessage)); });
+    return false;
+}
+
+void Memo::keyPressEvent(QKeyEvent *event)
+{
+    // A key that adds text is refused when the text would pass the capacity. Shortcuts
+    // carry no printable text; a paste is checked where it inserts.
+    if (!isReadOnly()) {
+        qsizetype added = 0;
+        const QString text = event->text();
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            added = 2;
+        else if (!text.isEmpty() && (text.at(0).isPrint() || text.at(0) == u'\t'))
+            added = lineFileBytes(text).size();
+        if (!mayGrow(added)) {
+            event->accept();
+            return;
+        }
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void Memo::inputMethodEvent(QInputMethodEvent *event)
+{
+    if (!isReadOnly() && !mayGrow(lineFileBytes(event->commitString()).size())) {
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::inputMethodEvent(event);
+}
+
 void Memo::insertFromMimeData(const QMimeData *source)
 {
     // What the screen shows is what the file can hold: pasted characters outside
@@ -208,6 +362,8 @@ void Memo::insertFromMimeData(const QMimeData *source)
         return;
     QMimeData filtered;
     filtered.setText(restrictTo1251(source->text()));
+    if (!mayGrow(lineFileBytes(filtered.text()).size()))
+        return;
     QPlainTextEdit::insertFromMimeData(&filtered);
 }
 

@@ -33,6 +33,25 @@ public:
     int encodedRebuilds() const { return m_rebuilds; }
     // Replaces the whole text; one change when it differs, none when it is the same.
     void loadText(const QString &text);
+
+    // The most a memo holds, as the size of its text's line file. Larger loads are refused,
+    // and so are typing and pastes that would pass it: a text the memo holds can always be
+    // loaded again. Chosen from bench/notes: a text of this size, as many lines or as one,
+    // loads within about two seconds and keeps a key under 50 ms on a 2-core machine.
+    static constexpr qsizetype kDefaultCapacity = 16 << 20;
+    qsizetype capacity() const { return m_capacity; }
+    void setCapacity(qsizetype bytes) { m_capacity = bytes; }
+    // The size of the text's line file (the length of encodedText()).
+    qsizetype lineFileSize() const;
+    // Loads the named line file like loadText. Throws Error("Cannot open file <name>") when
+    // it cannot be read and Error("Text exceeds memo capacity") when it is larger than the
+    // capacity, judged by its size before anything is read; the text stays as it was.
+    void loadFile(const QString &name);
+    // Loads the bytes of a line file like loadText, deciding "same text" by comparing them
+    // with the encoded copy instead of building the text; a text that changes keeps the
+    // bytes as its encoded copy, so the first key after a load encodes nothing. Throws
+    // Error("Text exceeds memo capacity") for a text larger than the capacity.
+    void loadLineFile(QByteArray bytes);
     // Adds a line at the end the way a line list does: after a final break, or after a
     // new break when the text does not end with one. One change.
     void appendLine(const QString &line);
@@ -47,9 +66,14 @@ signals:
 
 protected:
     void insertFromMimeData(const QMimeData *source) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
 
 private:
     void replaceText(const QString &text);
+    // Whether replacing the selection with `added` line-file bytes stays within the
+    // capacity; when not, the error box says so and the edit must not happen.
+    bool mayGrow(qsizetype added) const;
     void mirrorChange(int position, int removed, int added);
     void dropEncoded();
     void rebuildEncoded() const;
@@ -63,6 +87,10 @@ private:
     // (U+2028, CR, LF, a surrogate, U+0000): every change drops the copy until a rebuild
     // finds the text regular again.
     mutable bool m_irregular = false;
+    // The text holds a character the code page cannot hold (it is saved as '?'): equal
+    // bytes then do not mean an equal text.
+    mutable bool m_foreign = false;
+    qsizetype m_capacity = kDefaultCapacity;
     mutable int m_rebuilds = 0;
     // The document's counts after the last change, to tell how many breaks it removed.
     int m_characters = 1;

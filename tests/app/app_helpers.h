@@ -59,6 +59,9 @@ inline void sendKey(QWidget *target, int key, Qt::KeyboardModifiers modifiers, q
     QApplication::sendEvent(target, &press);
     QKeyEvent release(QEvent::KeyRelease, key, modifiers, scanCode, 0, 0, text);
     QApplication::sendEvent(target, &release);
+    // The event loop runs between keys, as it does for the user: the notepad saves a
+    // change right after the frame that shows it.
+    QCoreApplication::sendPostedEvents();
 }
 
 // The Qt key X11 gives for a character: its upper-case code.

@@ -1,15 +1,21 @@
 // The encoded copy a memo keeps of its text (Memo::encodedText): after every kind of
 // edit the widget allows it must hold exactly the line-file bytes of the text, a
 // handler of changed() must already see the new bytes, and typing into ordinary text
-// must update the copy in place instead of encoding the whole text again.
+// must update the copy in place instead of encoding the whole text again. Loads of a line
+// file's bytes decide "same text" on the bytes and keep them as the copy; the memo's
+// capacity refuses larger loads, typing and pastes.
 
+#include "platform/error.h"
 #include "platform/line_file.h"
+#include "support/recording_desktop.h"
 #include "widgets/memo.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QKeySequence>
 #include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
 
@@ -180,6 +186,12 @@ private slots:
     void changedHandlerSeesNewBytes();
     void lineSeparatorFallsBackUntilRemoved();
     void randomEdits();
+    void loadLineFile_data();
+    void loadLineFile();
+    void capacityOfLoads_data();
+    void capacityOfLoads();
+    void capacityOfEdits_data();
+    void capacityOfEdits();
 
 private:
     // Applies the steps, checking the copy after each; false (with a test failure) on a
@@ -449,6 +461,136 @@ void TestMemoMirror::randomEdits()
     qInfo("%d of %d edits updated the copy in place", inPlace, kEdits);
     // The run has to exercise the in-place path, not only whole rebuilds.
     QVERIFY2(inPlace > kEdits / 3, qPrintable(QString::number(inPlace)));
+}
+
+void TestMemoMirror::loadLineFile_data()
+{
+    QTest::addColumn<QString>("before"); // put in with insertPlainText, which no filter sees
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<bool>("changes");
+
+    QTest::newRow("same text, CR LF") << "a\nb" << QByteArray("a\r\nb") << "a\nb" << false;
+    QTest::newRow("same text, lone LF") << "a\nb\n" << QByteArray("a\nb\n") << "a\nb\n" << false;
+    QTest::newRow("same text, lone CR") << "a\n\nb" << QByteArray("a\r\rb") << "a\n\nb" << false;
+    QTest::newRow("same text up to a zero byte") << "ab" << QByteArray("ab\0cd", 5) << "ab" << false;
+    QTest::newRow("same text, a line separator on screen") << "a\u2028b" << QByteArray("a\r\nb") << "a\nb" << false;
+    QTest::newRow("other text") << "a" << QByteArray("b\r\nc") << "b\nc" << true;
+    QTest::newRow("other text, lone breaks") << "a" << QByteArray("b\nc\rd\n\re") << "b\nc\nd\n\ne" << true;
+    QTest::newRow("high bytes") << "" << QByteArray("\xcf\xf0\x98\xff") << "Пр\u0098я" << true;
+    // '?' in the file and a character the code page lacks on screen encode alike, but
+    // are different texts.
+    QTest::newRow("foreign character on screen") << "a\u4e2d" << QByteArray("a?") << "a?" << true;
+    QTest::newRow("empty file") << "x" << QByteArray() << "" << true;
+}
+
+void TestMemoMirror::loadLineFile()
+{
+    QFETCH(QString, before);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, after);
+    QFETCH(bool, changes);
+
+    m_memo->insertPlainText(before);
+    QSignalSpy changed(m_memo.get(), &widgets::Memo::changed);
+    m_memo->loadLineFile(bytes);
+    QCOMPARE(m_memo->text(), after);
+    QCOMPARE(changed.count(), changes ? 1 : 0);
+    QCOMPARE(mirrorFault(*m_memo), QString());
+
+    // A text that came with the load is not encoded again, neither when asked for nor by
+    // the first keys typed into it.
+    const int rebuilds = m_memo->encodedRebuilds();
+    QVERIFY(run({caret(1), type(QStringLiteral("ж")), keys("Return"), keys("Backspace")}));
+    if (changes)
+        QCOMPARE(m_memo->encodedRebuilds(), rebuilds);
+}
+
+void TestMemoMirror::capacityOfLoads_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("fits"); // in a memo of 10 bytes
+
+    QTest::newRow("at the limit") << QByteArray("0123456789") << true;
+    QTest::newRow("at the limit with breaks") << QByteArray("012\r\n56\r\n9") << true;
+    QTest::newRow("one byte over") << QByteArray("0123456789a") << false;
+    QTest::newRow("lone breaks that grow past it") << QByteArray("a\nb\nc\nd\ne\n") << false;
+    // The file's size is judged before anything is read.
+    QTest::newRow("over the limit before a zero byte") << QByteArray("0123\0\0\0\0\0\0\0", 11) << false;
+}
+
+void TestMemoMirror::capacityOfLoads()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, fits);
+
+    RecordingDesktop desktop;
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("note.mvk"));
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    file.close();
+
+    m_memo->setCapacity(10);
+    m_memo->loadText(QStringLiteral("as it was"));
+    QSignalSpy changed(m_memo.get(), &widgets::Memo::changed);
+    QString error;
+    try {
+        m_memo->loadFile(name);
+    } catch (const platform::Error &e) {
+        error = e.message();
+    }
+    if (fits) {
+        QCOMPARE(error, QString());
+        QCOMPARE(platform::lineFileBytes(m_memo->text()), bytes);
+        QCOMPARE(changed.count(), 1);
+    } else {
+        QCOMPARE(error, QStringLiteral("Text exceeds memo capacity"));
+        QCOMPARE(m_memo->text(), QStringLiteral("as it was"));
+        QCOMPARE(changed.count(), 0);
+    }
+    QCOMPARE(mirrorFault(*m_memo), QString());
+}
+
+void TestMemoMirror::capacityOfEdits_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<Step>>("steps");
+    QTest::addColumn<QString>("after"); // in a memo of 10 bytes
+    QTest::addColumn<bool>("refused");
+
+    const QString nine = QStringLiteral("012345678");
+    const QString ten = QStringLiteral("0123456789");
+    QTest::newRow("typing up to the limit") << nine << QList<Step>{type(QStringLiteral("ж"))} << nine + u'ж' << false;
+    QTest::newRow("typing past it") << ten << QList<Step>{type(QStringLiteral("x"))} << ten << true;
+    QTest::newRow("a new line past it") << nine << QList<Step>{keys("Return")} << nine << true;
+    QTest::newRow("typing over a selection") << ten << QList<Step>{select(0, 2), type(QStringLiteral("x"))}
+                                             << QStringLiteral("x23456789") << false;
+    QTest::newRow("deleting at the limit") << ten << QList<Step>{keys("Backspace")} << nine << false;
+    QTest::newRow("paste that fits") << QStringLiteral("0123") << QList<Step>{paste(QStringLiteral("ab\ncd"))}
+                                     << QStringLiteral("0123ab\ncd") << false;
+    QTest::newRow("paste past it") << QStringLiteral("01234567") << QList<Step>{paste(QStringLiteral("abc"))}
+                                   << QStringLiteral("01234567") << true;
+    QTest::newRow("paste whose break passes it") << QStringLiteral("0123456") << QList<Step>{paste(QStringLiteral("a\nb"))}
+                                                 << QStringLiteral("0123456") << true;
+    QTest::newRow("paste over a selection") << ten << QList<Step>{select(0, 3), paste(QStringLiteral("abc"))}
+                                            << QStringLiteral("abc3456789") << false;
+}
+
+void TestMemoMirror::capacityOfEdits()
+{
+    QFETCH(QString, text);
+    QFETCH(QList<Step>, steps);
+    QFETCH(QString, after);
+    QFETCH(bool, refused);
+
+    RecordingDesktop desktop;
+    m_memo->setCapacity(10);
+    m_memo->loadText(text);
+    m_memo->moveCursor(QTextCursor::End);
+    QVERIFY(run(steps));
+    QCOMPARE(m_memo->text(), after);
+    QCOMPARE(desktop.errors, refused ? QStringList{QStringLiteral("Text exceeds memo capacity.")} : QStringList());
 }
 
 QTEST_MAIN(TestMemoMirror)

@@ -1,6 +1,7 @@
 // The five note slots: save on change, the two branches of a selection by mouse, by
 // Alt+N and by the handler itself, the pressed button that only the mouse moves, and
-// what happens when a slot file cannot be written, read or created.
+// what happens when a slot file cannot be written, read or created; a change saved right
+// after the frame that shows it, and the memo's capacity on a slot's load.
 
 #include "app_helpers.h"
 
@@ -15,6 +16,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace apptest;
 
@@ -49,6 +51,34 @@ QStringList logLinesAfter(const QString &before, const QString &now)
         lines.removeLast();
     return lines;
 }
+
+// A key press and release sent straight to the widget, with no event loop after it: what
+// the window has done by the time the key's handler returns.
+void pressOnly(QWidget *target, const QString &text)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &release);
+}
+
+// Reads a file each time a widget is painted: what the file held when a frame was drawn.
+class FileAtEachFrame : public QObject {
+public:
+    FileAtEachFrame(QWidget *widget, const QString &name) : m_name(name) { widget->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            QFile file(m_name);
+            seen << (file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)"));
+        }
+        return false;
+    }
+    QList<QByteArray> seen;
+
+private:
+    QString m_name;
+};
 
 // Sets a limit on the size of files the process writes, for one block.
 class FileSizeLimit {
@@ -140,6 +170,12 @@ private slots:
     void oddSlotFiles_data();
     void oddSlotFiles();
     void identicalLoadWritesNothing();
+    void keyIsShownBeforeItIsSaved();
+    void burstOfKeysEndsWithTheLastText();
+    void waitingSaveGoesToItsOwnSlot_data();
+    void waitingSaveGoesToItsOwnSlot();
+    void slotFileOverCapacity_data();
+    void slotFileOverCapacity();
 };
 
 void TestNoteSlots::initTestCase()
@@ -195,6 +231,7 @@ void TestNoteSlots::saveOnChange()
     typeText(note(f), QStringLiteral("Дом"));
     QTest::keyClick(note(f), Qt::Key_Return);
     QTest::keyClick(note(f), Qt::Key_X);
+    QCoreApplication::sendPostedEvents();
 
     QCOMPARE(note(f)->text(), QStringLiteral("Дом\nx"));
     QCOMPARE(f.read(slotName(1)), file);
@@ -260,6 +297,7 @@ void TestNoteSlots::selectSlot()
     QCOMPARE(currentSlot(f), 1);
     note(f)->moveCursor(QTextCursor::End);
     note(f)->insertPlainText(QStringLiteral(" экран"));
+    QCoreApplication::sendPostedEvents();
     const QString onScreen = note(f)->text();
     FolderPicture before = pictureOf(f.dir.path());
     QSignalSpy changed(note(f), &widgets::Memo::changed);
@@ -410,6 +448,7 @@ void TestNoteSlots::failedSaveFileSizeLimit()
         QVERIFY(limit.isSet());
         note(f)->moveCursor(QTextCursor::End);
         note(f)->insertPlainText(QString(100, u'x'));
+        QCoreApplication::sendPostedEvents();
     }
 
     // The old content whole, no temporary left, one line in the log.
@@ -551,6 +590,138 @@ void TestNoteSlots::identicalLoadWritesNothing()
 
     QCOMPARE(changed.count(), 0);
     QCOMPARE(pictureOf(f.dir.path()), before);
+}
+
+void TestNoteSlots::keyIsShownBeforeItIsSaved()
+{
+    WindowFixture f;
+    f.write(slotName(1), "old");
+    f.show();
+    note(f)->moveCursor(QTextCursor::End);
+    QCoreApplication::processEvents();
+    FileAtEachFrame frames(note(f)->viewport(), f.path(slotName(1)));
+
+    pressOnly(note(f), QStringLiteral("!"));
+    // The key's handler has returned: the text has changed, the file not yet.
+    QCOMPARE(note(f)->text(), QStringLiteral("old!"));
+    QCOMPARE(f.read(slotName(1)), QByteArray("old"));
+    QCoreApplication::sendPostedEvents();
+
+    // The frame that shows the key was drawn while the file still held the old text;
+    // the save followed it.
+    QVERIFY(!frames.seen.isEmpty());
+    QCOMPARE(frames.seen.first(), QByteArray("old"));
+    QCOMPARE(f.read(slotName(1)), QByteArray("old!"));
+}
+
+void TestNoteSlots::burstOfKeysEndsWithTheLastText()
+{
+    WindowFixture f;
+    f.write(slotName(1), "x");
+    f.show();
+    note(f)->moveCursor(QTextCursor::End);
+    QCoreApplication::processEvents();
+    FileAtEachFrame frames(note(f)->viewport(), f.path(slotName(1)));
+
+    // The first key's save is waiting when the rest of the burst arrives, all read in one
+    // go the way keys typed during a save are.
+    pressOnly(note(f), QStringLiteral("a"));
+    const QString burst = QStringLiteral("бвгдеж\nзи");
+    for (const QChar c : burst) {
+        const int key = c == u'\n' ? int(Qt::Key_Return) : int(Qt::Key_unknown);
+        const QString text = c == u'\n' ? QStringLiteral("\r") : QString(c);
+        QCoreApplication::postEvent(note(f), new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
+        QCoreApplication::postEvent(note(f), new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+    }
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+
+    const QString last = QStringLiteral("xa") + burst;
+    QCOMPARE(note(f)->text(), last);
+    QCOMPARE(f.read(slotName(1)), cp1251(QStringLiteral("xaбвгдеж\r\nзи")));
+    // Whenever a frame was drawn, the file held a text typed so far, never a later one
+    // followed by an earlier one.
+    qsizetype longest = 0;
+    for (const QByteArray &seen : frames.seen) {
+        const QString text = platform::decode1251(seen).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        QVERIFY2(last.startsWith(text), seen.constData());
+        QVERIFY(text.size() >= longest);
+        longest = text.size();
+    }
+    QVERIFY(f.desktop.errors.isEmpty());
+}
+
+void TestNoteSlots::waitingSaveGoesToItsOwnSlot_data()
+{
+    QTest::addColumn<QString>("then");
+    QTest::newRow("Alt+2") << "alt";
+    QTest::newRow("F5") << "reload";
+    QTest::newRow("window closed") << "close";
+}
+
+void TestNoteSlots::waitingSaveGoesToItsOwnSlot()
+{
+    QFETCH(QString, then);
+    WindowFixture f;
+    f.write(slotName(1), "one");
+    f.write(slotName(2), "two");
+    f.show();
+    note(f)->moveCursor(QTextCursor::End);
+    pressOnly(note(f), QStringLiteral("!"));
+    QCOMPARE(f.read(slotName(1)), QByteArray("one"));
+
+    if (then == QLatin1String("alt")) {
+        select(f, QStringLiteral("action"), 2);
+        QCOMPARE(note(f)->text(), QStringLiteral("two"));
+    } else if (then == QLatin1String("reload")) {
+        f.window->command(QStringLiteral("RESTART"))->trigger();
+    } else {
+        f.window.reset();
+    }
+    QCoreApplication::sendPostedEvents();
+    // The change went into the slot it was typed in, and nowhere else.
+    QCOMPARE(f.read(slotName(1)), QByteArray("one!"));
+    QCOMPARE(f.read(slotName(2)), QByteArray("two"));
+}
+
+void TestNoteSlots::slotFileOverCapacity_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("mouse") << "mouse";
+    QTest::newRow("Alt+3") << "alt";
+}
+
+void TestNoteSlots::slotFileOverCapacity()
+{
+    QFETCH(QString, how);
+    WindowFixture f;
+    f.write(slotName(1), "first");
+    f.show();
+    // One byte over the capacity; a sparse file, so the test writes almost nothing.
+    const qsizetype capacity = note(f)->capacity();
+    QCOMPARE(capacity, widgets::Memo::kDefaultCapacity);
+    {
+        QFile big(f.path(slotName(3)));
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        QVERIFY(::ftruncate(big.handle(), capacity + 1) == 0);
+    }
+    const QString logBefore = log(f);
+
+    select(f, how, 3);
+
+    // The error box, the text as it was, and, as for any slot file that cannot be read,
+    // no slot current; the file is left alone.
+    QCOMPARE(f.desktop.errors, QStringList{QStringLiteral("Text exceeds memo capacity.")});
+    QCOMPARE(note(f)->text(), QStringLiteral("first"));
+    QCOMPARE(currentSlot(f), 0);
+    QCOMPARE(QFileInfo(f.path(slotName(3))).size(), capacity + 1);
+    QCOMPARE(log(f), logBefore);
+
+    // One byte less loads.
+    QVERIFY(QFile::resize(f.path(slotName(3)), capacity));
+    select(f, QStringLiteral("action"), 3);
+    QCOMPARE(f.desktop.errors.size(), 1);
+    QCOMPARE(currentSlot(f), 3);
 }
 
 QTEST_MAIN(TestNoteSlots)

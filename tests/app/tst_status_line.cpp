@@ -618,7 +618,9 @@ void TestStatusLine::outsideCodePage()
 
     QCOMPARE(edit ? edit->text() : memoBox->text(), shown);
     if (target == QLatin1String("note")) {
-        // What the screen shows is what the file holds.
+        // What the screen shows is what the file holds, once the event loop has run
+        // (the notepad saves right after the frame that shows a change).
+        QCoreApplication::sendPostedEvents();
         const QString inFile = platform::decode1251(f.read(QStringLiteral("note1.mvk")));
         QCOMPARE(inFile, QString(shown).replace(u'\n', QStringLiteral("\r\n")));
     }

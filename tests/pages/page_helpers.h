@@ -61,6 +61,9 @@ inline void type(QWidget *widget, const QString &latin)
 {
     widget->setFocus();
     QTest::keyClicks(widget, latin);
+    // The event loop runs after typing, as it does for the user: the notepad saves a
+    // change right after the frame that shows it.
+    QCoreApplication::sendPostedEvents();
 }
 
 inline bool exists(const WindowFixture &f, const QString &name)
