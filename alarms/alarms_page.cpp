@@ -144,10 +144,12 @@ AlarmsPage::AlarmsPage(const AlarmsWidgets &widgets, AlarmsServices services, QO
     // and also on a click on the item that is already selected, which changes nothing.
     connectGuarded(w.LBB, &QListWidget::itemSelectionChanged, this, &AlarmsPage::selectionChanged);
     connectGuarded(w.LBB, &QListWidget::clicked, this, &AlarmsPage::itemClicked);
+    m_listViewport = w.LBB->viewport();
+    m_timeEditor = w.t1->findChild<QLineEdit *>();
     w.LBB->installEventFilter(this);
-    w.LBB->viewport()->installEventFilter(this);
-    if (QLineEdit *editor = w.t1->findChild<QLineEdit *>())
-        editor->installEventFilter(this);
+    m_listViewport->installEventFilter(this);
+    if (m_timeEditor)
+        m_timeEditor->installEventFilter(this);
 }
 
 AlarmsPage::~AlarmsPage()
@@ -274,23 +276,25 @@ void AlarmsPage::itemClicked()
 
 bool AlarmsPage::eventFilter(QObject *watched, QEvent *event)
 {
+    // Only pointers are compared before the event's type is known: the filter also sees
+    // the events of a control being destroyed.
+
     // A press that selects an item runs Select while the list handles it; the click that
     // follows on release must not run it a second time.
-    if (watched == w.LBB->viewport() && event->type() == QEvent::MouseButtonPress)
+    if (event->type() == QEvent::MouseButtonPress && watched == m_listViewport)
         m_selectedByPress = false;
 
     // A time field takes typed digits only into a selected part (hours, minutes, seconds):
     // a click selects the part it lands on, so the user can type the new value at once.
-    if (event->type() == QEvent::MouseButtonRelease && watched->parent() == w.t1) {
-        auto *editor = static_cast<QLineEdit *>(watched);
-        if (!editor->hasSelectedText())
+    if (event->type() == QEvent::MouseButtonRelease && watched == m_timeEditor) {
+        if (!m_timeEditor->hasSelectedText())
             w.t1->setSelectedSection(w.t1->currentSection());
     }
 
     // With nothing selected, the list still has a current item (the one with the focus
     // frame; the list sets it when it gets the focus). An arrow key would move on from it
     // and so never select it: the first one selects that item instead.
-    if (watched == w.LBB && event->type() == QEvent::KeyPress && w.LBB->selectedItems().isEmpty()
+    if (event->type() == QEvent::KeyPress && watched == w.LBB && w.LBB->selectedItems().isEmpty()
         && w.LBB->currentItem()) {
         switch (static_cast<QKeyEvent *>(event)->key()) {
         case Qt::Key_Up:

@@ -17,6 +17,7 @@ class QCheckBox;
 class QDateEdit;
 class QDialog;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QTimeEdit;
 
@@ -92,6 +93,8 @@ private:
     // Select already ran for the mouse press now being handled (it changed the selection),
     // so the click that ends it must not run it again.
     bool m_selectedByPress = false;
+    QWidget *m_listViewport = nullptr;
+    QLineEdit *m_timeEditor = nullptr;
     QList<QPointer<QDialog>> m_ringing;
 };
 
