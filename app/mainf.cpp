@@ -5,7 +5,11 @@
 #include "app/status_line.h"
 #include "calc/calc_engine.h"
 #include "calc/calc_page.h"
+#include "options/config_page.h"
+#include "options/install_page.h"
+#include "options/interface_options.h"
 #include "options/scroll_options.h"
+#include "platform/taskbar.h"
 #include "pages/clipboard_page.h"
 #include "pages/note_slots.h"
 #include "pages/text_pages.h"
@@ -158,6 +162,10 @@ void Tmainf::setupPages()
     m_scrollOptions = new options::ScrollOptions(
         {ui->RadioButton1, ui->RadioButton2, ui->RadioButton3, ui->RadioButton4, ui->note, ui->links, ui->bufer},
         this);
+    m_interfaceOptions = new options::InterfaceOptions(
+        {ui->cb_1, ui->cb_2}, {[this](bool skip) { platform::setSkipTaskbar(this, skip); }}, this);
+    m_configPage = new options::ConfigPage({ui->config, ui->configRL, ui->configRS, ui->SpeedButton1}, this);
+    m_installPage = new options::InstallPage({ui->rash, ui->si1, ui->eln, ui->si2}, {}, this);
     m_aboutPage = new about::AboutPage(
         {ui->TabSheet_ABOUT, ui->version, ui->LOGO, ui->logo_label, ui->name, ui->Label_site, ui->Label_mail}, this);
 }

@@ -40,8 +40,11 @@ class Calculator;
 class CalcPage;
 } // namespace calc
 namespace options {
+class ConfigPage;
+class InstallPage;
+class InterfaceOptions;
 class ScrollOptions;
-}
+} // namespace options
 namespace pages {
 class ClipboardPage;
 class NoteSlots;
@@ -78,6 +81,9 @@ public:
     calc::CalcPage &calcPage() { return *m_calcPage; }
     calc::Calculator &calculator();
     options::ScrollOptions &scrollOptions() { return *m_scrollOptions; }
+    options::InterfaceOptions &interfaceOptions() { return *m_interfaceOptions; }
+    options::ConfigPage &configPage() { return *m_configPage; }
+    options::InstallPage &installPage() { return *m_installPage; }
     alarms::AlarmsPage &alarmsPage() { return *m_alarmsPage; }
     about::AboutPage &aboutPage() { return *m_aboutPage; }
 
@@ -123,6 +129,9 @@ private:
     pages::ClipboardPage *m_clipboardPage = nullptr;
     calc::CalcPage *m_calcPage = nullptr;
     options::ScrollOptions *m_scrollOptions = nullptr;
+    options::InterfaceOptions *m_interfaceOptions = nullptr;
+    options::ConfigPage *m_configPage = nullptr;
+    options::InstallPage *m_installPage = nullptr;
     alarms::AlarmsPage *m_alarmsPage = nullptr;
     about::AboutPage *m_aboutPage = nullptr;
     QCalendarWidget *MonthCalendar1 = nullptr;

@@ -7,6 +7,7 @@
 #include "app/texts.h"
 #include "calc/calc_engine.h"
 #include "calc/calc_page.h"
+#include "options/config_page.h"
 #include "pages/note_slots.h"
 #include "platform/line_file.h"
 #include "widgets/memo.h"
@@ -81,8 +82,7 @@ void Tmainf::RESTARTExecute()
     // 8.-10. Animation step, calculator registers, backup restore button.
     m_aboutPage->resetJokeStep();
     m_calcPage->calculator().zeroRegisters();
-    if (platform::fileExists(QStringLiteral("configR.ini")))
-        ui->configRL->setEnabled(true);
+    m_configPage->enableRestoreIfBackupExists();
 
     // 11.-13. Notes page, normal status text, the (empty) configuration command.
     command(QStringLiteral("Action1_1"))->trigger();
