@@ -1,5 +1,7 @@
 #include "platform/desktop.h"
 
+#include "platform/memory.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -66,6 +68,7 @@ void setupApplication()
     static LinuxDesktop linuxDesktop;
     setDesktop(&linuxDesktop);
     std::signal(SIGXFSZ, SIG_IGN);
+    keepLargeBuffersApart();
 
     const QStringList sans = {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"),
                               QStringLiteral("Sans Serif")};

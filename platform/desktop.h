@@ -44,8 +44,9 @@ Desktop &desktop();
 void setDesktop(Desktop *desktop);
 
 // Prepares the process for the window: installs the Linux desktop, lets a write past a
-// file-size limit fail with an error instead of killing the program, and maps the
-// window's font names onto fonts Linux has.
+// file-size limit fail with an error instead of killing the program, keeps the buffers of
+// large notes apart from the heap (platform/memory.h), and maps the window's font names
+// onto fonts Linux has.
 void setupApplication();
 
 } // namespace platform

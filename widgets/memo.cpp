@@ -66,6 +66,26 @@ QByteArray canonicalLineFile(QByteArray bytes)
     return lineFileBytes(platform::lineFileText(bytes));
 }
 
+// The longest line of a canonical line file, in characters (one a byte).
+qsizetype longestLine(const QByteArray &bytes)
+{
+    const char *p = bytes.constData();
+    const char *const end = p + bytes.size();
+    qsizetype longest = 0;
+    for (;;) {
+        const char *feed = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
+        longest = std::max<qsizetype>(longest, (feed ? feed - 1 : end) - p);
+        if (!feed)
+            return longest;
+        p = feed + 1;
+    }
+}
+
+bool isBlockBreak(QChar c)
+{
+    return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator;
+}
+
 // True when every character of text, apart from the paragraph separators, becomes one
 // byte of its own in the line file, whatever stands next to it: then a position's byte
 // offset is the position plus the number of breaks before it.
@@ -256,7 +276,7 @@ void Memo::loadFile(const QString &name)
 void Memo::loadLineFile(QByteArray bytes)
 {
     bytes = canonicalLineFile(std::move(bytes));
-    if (bytes.size() > m_capacity)
+    if (bytes.size() > m_capacity || longestLine(bytes) > m_lineCapacity)
         throw platform::Error(QString::fromLatin1(kCapacityMessage));
     if (document() != m_document) {
         loadText(platform::lineFileText(bytes));
@@ -307,19 +327,53 @@ void Memo::setScrollBars(ScrollBars bars)
     setLineWrapMode(horizontal ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
 }
 
-bool Memo::mayGrow(qsizetype added) const
+bool Memo::mayInsert(const QString &text, bool joinsPrevious, bool joinsNext) const
 {
-    if (added <= 0)
-        return true;
-    // No character takes more than two bytes in the file: small texts need no count.
-    const qsizetype characters = document()->characterCount() - 1;
-    if (2 * characters + added <= m_capacity)
-        return true;
-    qsizetype size = lineFileSize();
     const QTextCursor cursor = textCursor();
-    if (cursor.hasSelection())
-        size -= lineFileBytes(cursor.selectedText()).size();
-    if (size + added <= m_capacity)
+    const QTextDocument *doc = document();
+    bool fits = true;
+
+    // The size: no character takes more than two bytes, so small texts need no count.
+    const qsizetype added = lineFileBytes(text).size();
+    if (added > 0 && 2 * qsizetype(doc->characterCount() - 1) + added > m_capacity) {
+        qsizetype size = lineFileSize();
+        if (cursor.hasSelection())
+            size -= lineFileBytes(cursor.selectedText()).size();
+        fits = size + added <= m_capacity;
+    }
+
+    // The lines the edit makes: what stays of the first line before it, the text's own
+    // lines, and what stays of the last line after it.
+    int start = cursor.selectionStart();
+    int end = cursor.selectionEnd();
+    QTextBlock first = doc->findBlock(start);
+    QTextBlock last = doc->findBlock(end);
+    if (start == end && joinsPrevious && start == first.position() && first.previous().isValid()) {
+        first = first.previous();
+        start = first.position() + first.length() - 1;
+    }
+    if (start == end && joinsNext && end == last.position() + last.length() - 1 && last.next().isValid()) {
+        last = last.next();
+        end = last.position();
+    }
+    const qsizetype prefix = start - first.position();
+    const qsizetype suffix = last.position() + last.length() - 1 - end;
+    if (fits && prefix + text.size() + suffix > m_lineCapacity) {
+        qsizetype longest = 0;
+        qsizetype run = prefix;
+        for (const QChar c : text) {
+            if (isBlockBreak(c)) {
+                longest = std::max(longest, run);
+                run = 0;
+            } else {
+                ++run;
+            }
+        }
+        longest = std::max(longest, run + suffix);
+        // A line that is already longer (only the program's own text can be) may shrink.
+        fits = longest <= m_lineCapacity || longest < std::max(first.length(), last.length());
+    }
+    if (fits)
         return true;
     platform::guarded([] { throw platform::Error(QString::fromLatin1(kCapacityMessage)); });
     return false;
@@ -327,16 +381,20 @@ bool Memo::mayGrow(qsizetype added) const
 
 void Memo::keyPressEvent(QKeyEvent *event)
 {
-    // A key that adds text is refused when the text would pass the capacity. Shortcuts
-    // carry no printable text; a paste is checked where it inserts.
+    // A key that adds text or joins lines is refused when the text would pass the
+    // capacity. Shortcuts carry no printable text; a paste is checked where it inserts.
     if (!isReadOnly()) {
-        qsizetype added = 0;
         const QString text = event->text();
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-            added = 2;
+        const int key = event->key();
+        bool fits = true;
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            fits = mayInsert(event->modifiers() & Qt::ShiftModifier ? QString(QChar::LineSeparator)
+                                                                     : QStringLiteral("\n"));
+        else if (key == Qt::Key_Backspace || key == Qt::Key_Delete)
+            fits = mayInsert(QString(), key == Qt::Key_Backspace, key == Qt::Key_Delete);
         else if (!text.isEmpty() && (text.at(0).isPrint() || text.at(0) == u'\t'))
-            added = lineFileBytes(text).size();
-        if (!mayGrow(added)) {
+            fits = mayInsert(text);
+        if (!fits) {
             event->accept();
             return;
         }
@@ -346,7 +404,7 @@ void Memo::keyPressEvent(QKeyEvent *event)
 
 void Memo::inputMethodEvent(QInputMethodEvent *event)
 {
-    if (!isReadOnly() && !mayGrow(lineFileBytes(event->commitString()).size())) {
+    if (!isReadOnly() && !event->commitString().isEmpty() && !mayInsert(event->commitString())) {
         event->accept();
         return;
     }
@@ -362,7 +420,7 @@ void Memo::insertFromMimeData(const QMimeData *source)
         return;
     QMimeData filtered;
     filtered.setText(restrictTo1251(source->text()));
-    if (!mayGrow(lineFileBytes(filtered.text()).size()))
+    if (!mayInsert(filtered.text()))
         return;
     QPlainTextEdit::insertFromMimeData(&filtered);
 }

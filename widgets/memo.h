@@ -34,13 +34,18 @@ public:
     // Replaces the whole text; one change when it differs, none when it is the same.
     void loadText(const QString &text);
 
-    // The most a memo holds, as the size of its text's line file. Larger loads are refused,
-    // and so are typing and pastes that would pass it: a text the memo holds can always be
-    // loaded again. Chosen from bench/notes: a text of this size, as many lines or as one,
-    // loads within about two seconds and keeps a key under 50 ms on a 2-core machine.
-    static constexpr qsizetype kDefaultCapacity = 16 << 20;
+    // The most a memo holds: the size of its text's line file, and the length of its
+    // longest line in characters (a line is laid out whole on every key, so its length,
+    // not the text's, sets what a key costs). Larger loads are refused, and so are typing
+    // and pastes that would pass either: a text the memo holds can always be loaded again.
+    // Chosen from bench/notes on a 2-core machine: such a text loads within two seconds and
+    // a key in it (edit, frame and save) stays under 50 ms.
+    static constexpr qsizetype kDefaultCapacity = 12 << 20;
+    static constexpr qsizetype kDefaultLineCapacity = 16 << 10;
     qsizetype capacity() const { return m_capacity; }
     void setCapacity(qsizetype bytes) { m_capacity = bytes; }
+    qsizetype lineCapacity() const { return m_lineCapacity; }
+    void setLineCapacity(qsizetype characters) { m_lineCapacity = characters; }
     // The size of the text's line file (the length of encodedText()).
     qsizetype lineFileSize() const;
     // Loads the named line file like loadText. Throws Error("Cannot open file <name>") when
@@ -71,9 +76,10 @@ protected:
 
 private:
     void replaceText(const QString &text);
-    // Whether replacing the selection with `added` line-file bytes stays within the
-    // capacity; when not, the error box says so and the edit must not happen.
-    bool mayGrow(qsizetype added) const;
+    // Whether replacing the selection with `text` stays within the capacity; when not,
+    // the error box says so and the edit must not happen. `joinsNext` and `joinsPrevious`
+    // stand for a Delete at a line's end and a Backspace at its start, which join lines.
+    bool mayInsert(const QString &text, bool joinsPrevious = false, bool joinsNext = false) const;
     void mirrorChange(int position, int removed, int added);
     void dropEncoded();
     void rebuildEncoded() const;
@@ -91,6 +97,7 @@ private:
     // bytes then do not mean an equal text.
     mutable bool m_foreign = false;
     qsizetype m_capacity = kDefaultCapacity;
+    qsizetype m_lineCapacity = kDefaultLineCapacity;
     mutable int m_rebuilds = 0;
     // The document's counts after the last change, to tell how many breaks it removed.
     int m_characters = 1;

@@ -509,11 +509,13 @@ void TestMemoMirror::loadLineFile()
 void TestMemoMirror::capacityOfLoads_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<bool>("fits"); // in a memo of 10 bytes
+    QTest::addColumn<bool>("fits"); // in a memo of 10 bytes and lines of 8 characters
 
-    QTest::newRow("at the limit") << QByteArray("0123456789") << true;
+    QTest::newRow("at the limit") << QByteArray("0123\r\n6789") << true;
     QTest::newRow("at the limit with breaks") << QByteArray("012\r\n56\r\n9") << true;
-    QTest::newRow("one byte over") << QByteArray("0123456789a") << false;
+    QTest::newRow("longest line at its limit") << QByteArray("01234567\r\n") << true;
+    QTest::newRow("one byte over") << QByteArray("0123\r\n6789a") << false;
+    QTest::newRow("a line one character too long") << QByteArray("a\r\n012345678") << false;
     QTest::newRow("lone breaks that grow past it") << QByteArray("a\nb\nc\nd\ne\n") << false;
     // The file's size is judged before anything is read.
     QTest::newRow("over the limit before a zero byte") << QByteArray("0123\0\0\0\0\0\0\0", 11) << false;
@@ -532,6 +534,7 @@ void TestMemoMirror::capacityOfLoads()
     file.close();
 
     m_memo->setCapacity(10);
+    m_memo->setLineCapacity(8);
     m_memo->loadText(QStringLiteral("as it was"));
     QSignalSpy changed(m_memo.get(), &widgets::Memo::changed);
     QString error;
@@ -556,25 +559,47 @@ void TestMemoMirror::capacityOfEdits_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QList<Step>>("steps");
-    QTest::addColumn<QString>("after"); // in a memo of 10 bytes
+    QTest::addColumn<QString>("after");
     QTest::addColumn<bool>("refused");
+    QTest::addColumn<int>("capacity");
+    QTest::addColumn<int>("lineCapacity");
 
     const QString nine = QStringLiteral("012345678");
     const QString ten = QStringLiteral("0123456789");
-    QTest::newRow("typing up to the limit") << nine << QList<Step>{type(QStringLiteral("ж"))} << nine + u'ж' << false;
-    QTest::newRow("typing past it") << ten << QList<Step>{type(QStringLiteral("x"))} << ten << true;
-    QTest::newRow("a new line past it") << nine << QList<Step>{keys("Return")} << nine << true;
+    QTest::newRow("typing up to the limit") << nine << QList<Step>{type(QStringLiteral("ж"))} << nine + u'ж' << false << 10 << 100;
+    QTest::newRow("typing past it") << ten << QList<Step>{type(QStringLiteral("x"))} << ten << true << 10 << 100;
+    QTest::newRow("a new line past it") << nine << QList<Step>{keys("Return")} << nine << true << 10 << 100;
     QTest::newRow("typing over a selection") << ten << QList<Step>{select(0, 2), type(QStringLiteral("x"))}
-                                             << QStringLiteral("x23456789") << false;
-    QTest::newRow("deleting at the limit") << ten << QList<Step>{keys("Backspace")} << nine << false;
+                                             << QStringLiteral("x23456789") << false << 10 << 100;
+    QTest::newRow("deleting at the limit") << ten << QList<Step>{keys("Backspace")} << nine << false << 10 << 100;
     QTest::newRow("paste that fits") << QStringLiteral("0123") << QList<Step>{paste(QStringLiteral("ab\ncd"))}
-                                     << QStringLiteral("0123ab\ncd") << false;
+                                     << QStringLiteral("0123ab\ncd") << false << 10 << 100;
     QTest::newRow("paste past it") << QStringLiteral("01234567") << QList<Step>{paste(QStringLiteral("abc"))}
-                                   << QStringLiteral("01234567") << true;
+                                   << QStringLiteral("01234567") << true << 10 << 100;
     QTest::newRow("paste whose break passes it") << QStringLiteral("0123456") << QList<Step>{paste(QStringLiteral("a\nb"))}
-                                                 << QStringLiteral("0123456") << true;
+                                                 << QStringLiteral("0123456") << true << 10 << 100;
     QTest::newRow("paste over a selection") << ten << QList<Step>{select(0, 3), paste(QStringLiteral("abc"))}
-                                            << QStringLiteral("abc3456789") << false;
+                                            << QStringLiteral("abc3456789") << false << 10 << 100;
+
+    // Lines of at most 5 characters in a memo of ample size.
+    const auto lines = [](const char *name, const QString &text, const QList<Step> &steps, const QString &after,
+                          bool refused) { QTest::newRow(name) << text << steps << after << refused << 1000 << 5; };
+    lines("typing up to a line's limit", QStringLiteral("abcd\nxy"), {caret(4), type(QStringLiteral("e"))},
+          QStringLiteral("abcde\nxy"), false);
+    lines("typing past a line's limit", QStringLiteral("abcde\nxy"), {caret(5), type(QStringLiteral("f"))},
+          QStringLiteral("abcde\nxy"), true);
+    lines("typing into a shorter line", QStringLiteral("abcde\nxy"), {type(QStringLiteral("z"))},
+          QStringLiteral("abcde\nxyz"), false);
+    lines("Backspace joining lines past the limit", QStringLiteral("abc\nxyz"), {caret(4), keys("Backspace")},
+          QStringLiteral("abc\nxyz"), true);
+    lines("Delete joining lines within it", QStringLiteral("ab\nxy"), {caret(2), keys("Del")},
+          QStringLiteral("abxy"), false);
+    lines("paste of a long line", QStringLiteral("ab\ncd"), {caret(2), paste(QStringLiteral("1234"))},
+          QStringLiteral("ab\ncd"), true);
+    lines("paste of lines that fit", QStringLiteral("ab\ncd"), {caret(2), paste(QStringLiteral("123\n45"))},
+          QStringLiteral("ab123\n45\ncd"), false);
+    lines("a new line splits a full line", QStringLiteral("abcde"), {caret(2), keys("Return")},
+          QStringLiteral("ab\ncde"), false);
 }
 
 void TestMemoMirror::capacityOfEdits()
@@ -583,9 +608,12 @@ void TestMemoMirror::capacityOfEdits()
     QFETCH(QList<Step>, steps);
     QFETCH(QString, after);
     QFETCH(bool, refused);
+    QFETCH(int, capacity);
+    QFETCH(int, lineCapacity);
 
     RecordingDesktop desktop;
-    m_memo->setCapacity(10);
+    m_memo->setCapacity(capacity);
+    m_memo->setLineCapacity(lineCapacity);
     m_memo->loadText(text);
     m_memo->moveCursor(QTextCursor::End);
     QVERIFY(run(steps));

@@ -1,0 +1,706 @@
+// Large notes: what F5, the keys after a load, the frame and the file of a key, and the
+// memory of a note cost, each beside its floor measured in the same run; and how large a
+// text the memo takes before a load or a key gets too slow (the memo's capacity).
+//
+// Everything runs in this process on the offscreen platform (no X server), with the real
+// window `Tmainf` whose program folder and current directory are a fresh temporary folder.
+// The floors are plain Qt and plain system calls:
+//   read+decode   both files read whole (open, read, close) and decoded into a pre-sized
+//                 QString through a 256-entry table: the least any load has to do;
+//   bare replace  QPlainTextEdit::setPlainText of the same texts into two bare editors,
+//                 shown, followed by their first frame;
+//   bare key      a key typed into a bare QPlainTextEdit holding the same text, up to the
+//                 end of its frame;
+//   atomic write  the same bytes replaced atomically (temporary, write, fdatasync, rename).
+// Key to frame is taken at the end of the memo viewport's paint event (the offscreen
+// platform's equivalent of X DAMAGE: the frame is in the backing store when the paint
+// returns); key to file when a thread blocked on inotify sees the slot file renamed into
+// place. Memory is measured in child processes (`--rss`), one per program, so that each
+// starts from a fresh heap.
+
+#include "app/mainf.h"
+#include "pages/note_slots.h"
+#include "platform/desktop.h"
+#include "platform/line_file.h"
+#include "widgets/control_state.h"
+#include "widgets/memo.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double msOf(const std::function<void()> &step)
+{
+    const auto start = Clock::now();
+    step();
+    return msSince(start);
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+class ConsoleDesktop : public platform::Desktop {
+public:
+    void showError(const QString &message) override
+    {
+        errors << message;
+        if (verbose)
+            std::fprintf(stderr, "error box: %s\n", qPrintable(message));
+    }
+    void shellOpen(const QString &) override {}
+    void runProgram(const QString &) override {}
+    QStringList errors;
+    bool verbose = true;
+};
+
+// ---- Texts ------------------------------------------------------------------------------
+
+// Mixed Russian and Latin words; with `lines`, lines of 40 to 100 characters, otherwise
+// one line. The line file is exactly `bytes` long. `variant` changes one word near the
+// middle, so that two variants differ but are the same size.
+QString noteText(qsizetype bytes, bool lines = true, int variant = 0)
+{
+    static const char16_t *const words[] = {
+        u"заметка", u"список", u"покупок", u"молоко", u"хлеб", u"встреча", u"в", u"и", u"на",
+        u"понедельник", u"позвонить", u"Ивану", u"Петровичу", u"проект", u"отчёт", u"срок",
+        u"note", u"meeting", u"at", u"10:30", u"call", u"Anna", u"re:", u"invoice", u"#42",
+        u"https://example.org/path", u"TODO", u"release", u"v2.0", u"—", u"«важно»", u"(draft)", u"e-mail",
+    };
+    constexpr int wordCount = int(sizeof words / sizeof *words);
+    quint32 seed = 12345;
+    const auto next = [&seed](quint32 below) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % below;
+    };
+    QString text;
+    text.reserve(bytes);
+    qsizetype fileBytes = 0, lineLength = 0, lineTarget = 40 + next(61);
+    while (fileBytes < bytes) {
+        if (lines && lineLength >= lineTarget && bytes - fileBytes >= 2) {
+            text += u'\n';
+            fileBytes += 2;
+            lineLength = 0;
+            lineTarget = 40 + next(61);
+            continue;
+        }
+        QString word = QString::fromUtf16(words[next(wordCount)]);
+        if (lineLength > 0)
+            word.prepend(u' ');
+        word.truncate(bytes - fileBytes);
+        text += word;
+        fileBytes += word.size();
+        lineLength += word.size();
+    }
+    if (variant != 0 && text.size() > 8) {
+        const qsizetype at = text.size() / 2;
+        text[at] = text[at] == u'ж' ? u'ы' : u'ж';
+    }
+    return text;
+}
+
+void writeFile(const QString &name, const QByteArray &bytes)
+{
+    QFile file(name);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(name));
+}
+
+// ---- Floors -----------------------------------------------------------------------------
+
+QString decodeFloor(const QByteArray &bytes)
+{
+    static const std::array<char16_t, 256> table = [] {
+        std::array<char16_t, 256> t{};
+        for (int b = 0; b < 256; ++b)
+            t[b] = platform::charOf1251(static_cast<unsigned char>(b)).unicode();
+        return t;
+    }();
+    QString out(bytes.size(), Qt::Uninitialized);
+    char16_t *dst = reinterpret_cast<char16_t *>(out.data());
+    const char *src = bytes.constData();
+    const char *end = src + bytes.size();
+    char16_t *start = dst;
+    while (src < end) {
+        const unsigned char b = static_cast<unsigned char>(*src++);
+        if (b == '\r') {
+            if (src < end && *src == '\n')
+                ++src;
+            *dst++ = u'\n';
+        } else {
+            *dst++ = table[b];
+        }
+    }
+    out.truncate(dst - start);
+    return out;
+}
+
+QByteArray readFloor(const QString &name)
+{
+    const int fd = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        qFatal("cannot read %s", qPrintable(name));
+    QByteArray bytes(::lseek(fd, 0, SEEK_END), Qt::Uninitialized);
+    if (::pread(fd, bytes.data(), size_t(bytes.size()), 0) != bytes.size())
+        qFatal("short read of %s", qPrintable(name));
+    ::close(fd);
+    return bytes;
+}
+
+bool atomicSave(const QByteArray &target, const QByteArray &bytes)
+{
+    const QByteArray temporary = target + ".tmp";
+    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    bool ok = ::write(fd, bytes.constData(), size_t(bytes.size())) == ssize_t(bytes.size());
+    ok = ::fdatasync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    return ok && ::rename(temporary.constData(), target.constData()) == 0;
+}
+
+// ---- Frames and files --------------------------------------------------------------------
+
+// Records when a widget's paint event has finished: the frame is then in the backing store.
+class PaintClock : public QObject {
+public:
+    explicit PaintClock(QWidget *widget) : m_widget(widget) { widget->installEventFilter(this); }
+    ~PaintClock() override { m_widget->removeEventFilter(this); }
+    std::optional<Clock::time_point> last;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_widget || event->type() != QEvent::Paint || m_inside)
+            return false;
+        m_inside = true;
+        QCoreApplication::sendEvent(m_widget, event);
+        m_inside = false;
+        // The first frame after the caller reset the clock: the one that shows the key.
+        if (!last)
+            last = Clock::now();
+        return true;
+    }
+
+private:
+    QWidget *m_widget;
+    bool m_inside = false;
+};
+
+// A thread blocked on inotify that stamps the moment a file is renamed or written into place.
+class FileClock {
+public:
+    FileClock(const QString &folder, const QString &name) : m_name(QFile::encodeName(name))
+    {
+        m_fd = ::inotify_init1(IN_CLOEXEC);
+        if (m_fd < 0 || ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_MOVED_TO | IN_CLOSE_WRITE) < 0)
+            qFatal("inotify");
+        if (::pipe2(m_stop, O_CLOEXEC) != 0)
+            qFatal("pipe");
+        m_thread = std::thread([this] { run(); });
+    }
+    ~FileClock()
+    {
+        (void)!::write(m_stop[1], "x", 1);
+        m_thread.join();
+        ::close(m_fd);
+        ::close(m_stop[0]);
+        ::close(m_stop[1]);
+    }
+    // The time of the first event after `after`, waiting up to a second for it.
+    std::optional<Clock::time_point> firstAfter(Clock::time_point after)
+    {
+        for (int i = 0; i < 1000; ++i) {
+            const qint64 stamp = m_last.load();
+            if (stamp != 0 && Clock::time_point(Clock::duration(stamp)) >= after)
+                return Clock::time_point(Clock::duration(stamp));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return std::nullopt;
+    }
+
+private:
+    void run()
+    {
+        alignas(inotify_event) char buffer[4096];
+        for (;;) {
+            pollfd fds[2] = {{m_fd, POLLIN, 0}, {m_stop[0], POLLIN, 0}};
+            if (::poll(fds, 2, -1) < 0)
+                continue;
+            if (fds[1].revents)
+                return;
+            const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
+            const auto now = Clock::now();
+            for (ssize_t at = 0; at < n;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+                if (event->len && m_name == event->name)
+                    m_last.store(now.time_since_epoch().count());
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+    QByteArray m_name;
+    int m_fd = -1;
+    int m_stop[2] = {-1, -1};
+    std::atomic<qint64> m_last{0};
+    std::thread m_thread;
+};
+
+void typeKey(QWidget *target, bool erase)
+{
+    if (erase)
+        QTest::keyClick(target, Qt::Key_Backspace);
+    else
+        QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QStringLiteral("ж"), Qt::NoModifier);
+}
+
+// A key, and the event loop until nothing is left to do: the key's whole cost to the
+// user interface thread (edit, frame, save).
+double keyCost(QWidget *target, bool erase)
+{
+    return msOf([&] {
+        typeKey(target, erase);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    });
+}
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+// ---- The program under test -----------------------------------------------------------------
+
+struct Program {
+    QTemporaryDir dir;
+    ConsoleDesktop console;
+    std::unique_ptr<Tmainf> window;
+    widgets::Memo *note = nullptr;
+
+    explicit Program(const QString &base, const std::function<void(const QString &)> &prepare = {})
+        : dir(base + QStringLiteral("/mirvak-notes-XXXXXX"))
+    {
+        if (!dir.isValid())
+            qFatal("cannot create a folder in %s", qPrintable(base));
+        qputenv("MIRVAK_PROGRAM_FOLDER", QFile::encodeName(dir.path()));
+        QDir::setCurrent(dir.path());
+        if (prepare)
+            prepare(dir.path());
+        platform::setDesktop(&console);
+        window = std::make_unique<Tmainf>();
+        window->resize(800, 600);
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()) || !window->visibleFlag())
+            qFatal("the window did not show");
+        window->Action1_1Execute();
+        note = window->findChild<widgets::Memo *>(QStringLiteral("note"));
+        note->setFocus();
+        settle();
+    }
+    QString path(const QString &name) const { return dir.filePath(name); }
+    void pressF5() { window->command(QStringLiteral("RESTART"))->trigger(); }
+    void cursorTo(qsizetype position)
+    {
+        QTextCursor cursor = note->textCursor();
+        cursor.setPosition(int(position));
+        note->setTextCursor(cursor);
+    }
+};
+
+struct Bare {
+    QPlainTextEdit editor;
+    Bare()
+    {
+        editor.resize(800, 600);
+        editor.show();
+        if (!QTest::qWaitForWindowExposed(&editor))
+            qFatal("the bare editor did not show");
+        editor.setFocus();
+    }
+};
+
+// ---- F5 -----------------------------------------------------------------------------------
+
+void benchReload(const QString &base, qsizetype size, int runs)
+{
+    const QByteArray note[2] = {platform::lineFileBytes(noteText(size, true, 0)),
+                                platform::lineFileBytes(noteText(size, true, 1))};
+    const QByteArray links[2] = {platform::lineFileBytes(noteText(size, true, 1)),
+                                 platform::lineFileBytes(noteText(size, true, 0))};
+    Program p(base, [&](const QString &folder) {
+        writeFile(folder + QStringLiteral("/note1.mvk"), note[0]);
+        writeFile(folder + QStringLiteral("/LINKS.mvk"), links[0]);
+    });
+    Bare bareNote, bareLinks;
+    const QString noteName = p.path(QStringLiteral("note1.mvk"));
+    const QString linksName = p.path(QStringLiteral("LINKS.mvk"));
+
+    std::vector<double> unchanged, changed, floorRead, floorReplace;
+    int version = 0;
+    for (int run = 0; run < runs; ++run) {
+        const std::function<void()> steps[4] = {
+            [&] { // F5 with both files as loaded
+                unchanged.push_back(msOf([&] {
+                    p.pressF5();
+                    QCoreApplication::sendPostedEvents();
+                }));
+            },
+            [&] { // F5 after another program changed both files
+                version ^= 1;
+                writeFile(noteName, note[version]);
+                writeFile(linksName, links[version]);
+                changed.push_back(msOf([&] {
+                    p.pressF5();
+                    QCoreApplication::sendPostedEvents();
+                }));
+            },
+            [&] {
+                floorRead.push_back(msOf([&] {
+                    const QString a = decodeFloor(readFloor(noteName));
+                    const QString b = decodeFloor(readFloor(linksName));
+                    if (a.size() + b.size() < size)
+                        qFatal("short floor");
+                }));
+            },
+            [&] {
+                const QString a = decodeFloor(note[(run + 1) % 2]);
+                const QString b = decodeFloor(links[(run + 1) % 2]);
+                floorReplace.push_back(msOf([&] {
+                    bareNote.editor.setPlainText(a);
+                    bareLinks.editor.setPlainText(b);
+                    QCoreApplication::sendPostedEvents();
+                }));
+            },
+        };
+        for (int k = 0; k < 4; ++k) {
+            steps[(run + k) % 4]();
+            settle();
+        }
+    }
+    if (!p.console.errors.isEmpty())
+        qFatal("the reloads showed errors");
+    if (p.note->encodedText() != note[version])
+        qFatal("the notepad does not show note1.mvk after F5");
+    const double floorR = median(floorRead), floorB = median(floorReplace);
+    std::printf("F5 with %s note1.mvk and LINKS.mvk (%d runs, medians in ms)\n",
+                qPrintable(QString::number(size >> 20) + QStringLiteral(" MiB")), runs);
+    std::printf("  floor read+decode %8.2f   floor bare replace %8.2f\n", floorR, floorB);
+    std::printf("  F5 unchanged      %8.2f   = %5.2f x read+decode (target <= 3)\n", median(unchanged),
+                median(unchanged) / floorR);
+    std::printf("  F5 changed        %8.2f   = %5.2f x bare replace (target <= 1.2)\n", median(changed),
+                median(changed) / floorB);
+    std::fflush(stdout);
+}
+
+// ---- Keys after a load ---------------------------------------------------------------------
+
+void benchKeys(const QString &base, qsizetype size, int runs)
+{
+    const QByteArray bytes = platform::lineFileBytes(noteText(size));
+    Program p(base);
+    Bare bare;
+    bare.editor.setPlainText(noteText(size));
+    const QString slotFile = p.path(QStringLiteral("note2.mvk"));
+    FileClock files(p.dir.path(), QStringLiteral("note2.mvk"));
+    PaintClock ourFrames(p.note->viewport());
+    PaintClock bareFrames(bare.editor.viewport());
+
+    std::vector<double> first, later, ourPaint, ourFile, barePaint, floorWrite;
+    for (int run = 0; run < runs; ++run) {
+        // A fresh load of slot 2 (another text each time), then keys in the middle.
+        writeFile(slotFile, run % 2 ? platform::lineFileBytes(noteText(size, true, 1)) : bytes);
+        p.window->Alt2Execute();
+        settle();
+        p.note->activateWindow();
+        p.note->setFocus();
+        p.cursorTo(p.note->document()->characterCount() / 2);
+        settle();
+        first.push_back(keyCost(p.note, false));
+        for (int k = 0; k < 5; ++k) {
+            later.push_back(keyCost(p.note, k % 2 == 0));
+            settle();
+        }
+        // Key to frame and key to file, with the event loop running as it does.
+        for (int k = 0; k < 4; ++k) {
+            ourFrames.last.reset();
+            const auto start = Clock::now();
+            typeKey(p.note, k % 2 == 0);
+            while (!ourFrames.last && msSince(start) < 2000)
+                QCoreApplication::processEvents();
+            settle();
+            const auto saved = files.firstAfter(start);
+            if (!ourFrames.last || !saved)
+                qFatal("no frame or no save after a key");
+            ourPaint.push_back(std::chrono::duration<double, std::milli>(*ourFrames.last - start).count());
+            ourFile.push_back(std::chrono::duration<double, std::milli>(*saved - start).count());
+
+            bare.editor.activateWindow();
+            bare.editor.setFocus();
+            bareFrames.last.reset();
+            const auto bareStart = Clock::now();
+            typeKey(&bare.editor, k % 2 == 0);
+            while (!bareFrames.last && msSince(bareStart) < 2000)
+                QCoreApplication::processEvents();
+            if (!bareFrames.last)
+                qFatal("no frame of the bare editor");
+            barePaint.push_back(std::chrono::duration<double, std::milli>(*bareFrames.last - bareStart).count());
+            settle();
+            const QByteArray current = p.note->encodedText();
+            floorWrite.push_back(msOf([&] { atomicSave(QFile::encodeName(p.path(QStringLiteral("floor.bin"))), current); }));
+            p.note->activateWindow();
+            p.note->setFocus();
+        }
+    }
+    QFile check(slotFile);
+    if (!check.open(QIODevice::ReadOnly) || check.readAll() != platform::lineFileBytes(p.note->text()))
+        qFatal("note2.mvk does not hold the text on screen");
+    std::printf("Keys after loading a %lld MiB note (%d loads; medians in ms)\n", qlonglong(size >> 20), runs);
+    std::printf("  first key %8.2f   later key %8.2f   first/later %5.2f (target <= 1.5)\n", median(first),
+                median(later), median(first) / median(later));
+    std::printf("  key to frame %6.2f   bare editor %6.2f   ratio %5.2f (target <= 2)\n", median(ourPaint),
+                median(barePaint), median(ourPaint) / median(barePaint));
+    std::printf("  key to file  %6.2f   atomic write of the same bytes %6.2f   ratio %5.2f\n", median(ourFile),
+                median(floorWrite), median(ourFile) / median(floorWrite));
+    std::fflush(stdout);
+}
+
+// ---- Memory ---------------------------------------------------------------------------------
+
+qint64 rssBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return 0;
+}
+
+// Child: prints "before after-load after-key" RSS in bytes for one program.
+int rssChild(const QString &which, const QString &base, qsizetype size)
+{
+    const QByteArray bytes = platform::lineFileBytes(noteText(size));
+    if (which == QLatin1String("mirvak")) {
+        Program p(base);
+        writeFile(p.path(QStringLiteral("note2.mvk")), bytes);
+        settle();
+        QTest::qWait(200);
+        const qint64 before = rssBytes();
+        p.window->Alt2Execute();
+        settle();
+        QTest::qWait(200);
+        const qint64 loaded = rssBytes();
+        p.cursorTo(p.note->document()->characterCount() / 2);
+        typeKey(p.note, false);
+        settle();
+        QTest::qWait(200);
+        const qint64 typed = rssBytes();
+        std::printf("%lld %lld %lld\n", qlonglong(before), qlonglong(loaded), qlonglong(typed));
+    } else {
+        QTemporaryDir dir(base + QStringLiteral("/mirvak-notes-XXXXXX"));
+        const QString name = dir.filePath(QStringLiteral("note.txt"));
+        writeFile(name, bytes);
+        Bare bare;
+        settle();
+        QTest::qWait(200);
+        const qint64 before = rssBytes();
+        {
+            // What a bare editor does to open a file: read it, decode it, set it.
+            QFile file(name);
+            if (!file.open(QIODevice::ReadOnly))
+                return 1;
+            bare.editor.setPlainText(decodeFloor(file.readAll()));
+        }
+        settle();
+        QTest::qWait(200);
+        const qint64 loaded = rssBytes();
+        QTextCursor cursor = bare.editor.textCursor();
+        cursor.setPosition(bare.editor.document()->characterCount() / 2);
+        bare.editor.setTextCursor(cursor);
+        typeKey(&bare.editor, false);
+        settle();
+        QTest::qWait(200);
+        const qint64 typed = rssBytes();
+        std::printf("%lld %lld %lld\n", qlonglong(before), qlonglong(loaded), qlonglong(typed));
+    }
+    std::fflush(stdout);
+    return 0;
+}
+
+void benchMemory(const QString &base, qsizetype size, int runs)
+{
+    std::printf("Memory per byte of a %lld MiB note (RSS; %d child processes each, medians)\n", qlonglong(size >> 20),
+                runs);
+    std::printf("  %-12s %10s %10s %10s %14s %14s\n", "program", "before MiB", "loaded MiB", "typed MiB",
+                "(load-before)/B", "(typed-before)/B");
+    for (const char *which : {"mirvak", "bare"}) {
+        std::vector<double> before, loaded, typed;
+        for (int run = 0; run < runs; ++run) {
+            QProcess child;
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--rss"), QString::fromLatin1(which), QStringLiteral("--folder"), base,
+                         QStringLiteral("--size"), QString::number(size >> 10)});
+            if (!child.waitForFinished(300000) || child.exitCode() != 0)
+                qFatal("the memory child failed: %s", child.readAllStandardError().constData());
+            const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
+            if (fields.size() != 3)
+                qFatal("the memory child printed no figures");
+            before.push_back(fields[0].toDouble());
+            loaded.push_back(fields[1].toDouble());
+            typed.push_back(fields[2].toDouble());
+        }
+        const double b = median(before), l = median(loaded), t = median(typed);
+        std::printf("  %-12s %10.1f %10.1f %10.1f %14.2f %14.2f\n", which, b / 1048576, l / 1048576, t / 1048576,
+                    (l - b) / double(size), (t - b) / double(size));
+    }
+    std::printf("  (target: mirvak <= 9.5 bytes per byte of note after loading and after typing)\n");
+    std::fflush(stdout);
+}
+
+// ---- Capacity ----------------------------------------------------------------------------------
+
+void benchCapacity(const QString &base, const QList<qsizetype> &sizes, double loadStop)
+{
+    std::printf("Capacity: load (read, decode, show, first frame) and a key (edit, frame, save) at\n"
+                "the end and in the middle of texts of many lines and of one line; ms\n");
+    std::printf("  %-9s %-5s %9s %9s %9s %10s\n", "size", "kind", "load", "key end", "key mid", "RSS MiB");
+    for (const bool lines : {true, false}) {
+        for (const qsizetype size : sizes) {
+            Program p(base);
+            p.console.verbose = false;
+            const QString name = p.path(QStringLiteral("big.mvk"));
+            writeFile(name, platform::lineFileBytes(noteText(size, lines)));
+            // The load goes through memo->loadText, which has no size limit: this measures
+            // the memo itself, above any capacity the program sets.
+            const double load = msOf([&] {
+                p.note->loadText(platform::readLineFile(name));
+                QCoreApplication::sendPostedEvents();
+                QCoreApplication::processEvents();
+            });
+            settle();
+            std::vector<double> end, middle;
+            p.note->moveCursor(QTextCursor::End);
+            for (int k = 0; k < 4; ++k)
+                end.push_back(keyCost(p.note, k % 2));
+            p.cursorTo(p.note->document()->characterCount() / 2);
+            for (int k = 0; k < 4; ++k)
+                middle.push_back(keyCost(p.note, k % 2));
+            std::printf("  %-9s %-5s %9.1f %9.2f %9.2f %10.1f\n",
+                        qPrintable(size >= (1 << 20) ? QStringLiteral("%1 MiB").arg(double(size) / (1 << 20))
+                                                     : QStringLiteral("%1 KiB").arg(size >> 10)),
+                        lines ? "lines" : "one", load, median(end), median(middle), rssBytes() / 1048576.0);
+            std::fflush(stdout);
+            if (load > loadStop)
+                break;
+        }
+    }
+}
+
+void usage()
+{
+    std::fprintf(stderr,
+                 "usage: notes_bench [--folder BASE] [--size KIB] [--runs N] [--only reload,keys,memory,capacity]\n"
+                 "                   [--capacity-sizes KIB,KIB,...] [--capacity-stop MS]\n");
+    std::exit(2);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+
+    QString base = QDir::tempPath();
+    qsizetype size = 8 << 20;
+    int runs = 7;
+    QStringList only = {QStringLiteral("reload"), QStringLiteral("keys"), QStringLiteral("memory"),
+                        QStringLiteral("capacity")};
+    QList<qsizetype> capacitySizes = {256 << 10, 1 << 20, 4 << 20, 16 << 20, 32 << 20, 64 << 20};
+    double capacityStop = 10000;
+    QString rssWhich;
+    const QStringList args = QCoreApplication::arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        if (i + 1 >= args.size())
+            usage();
+        const QString &arg = args[i];
+        const QString value = args[++i];
+        if (arg == QLatin1String("--folder"))
+            base = value;
+        else if (arg == QLatin1String("--size"))
+            size = value.toLongLong() << 10;
+        else if (arg == QLatin1String("--runs"))
+            runs = value.toInt();
+        else if (arg == QLatin1String("--only"))
+            only = value.split(u',');
+        else if (arg == QLatin1String("--rss"))
+            rssWhich = value;
+        else if (arg == QLatin1String("--capacity-sizes")) {
+            capacitySizes.clear();
+            for (const QString &kib : value.split(u','))
+                capacitySizes.append(kib.toLongLong() << 10);
+        } else if (arg == QLatin1String("--capacity-stop"))
+            capacityStop = value.toDouble();
+        else
+            usage();
+    }
+    // The program's set-up, heap policy included (platform/memory.h); the bare editor's
+    // memory child runs with the C library's defaults, as a bare Qt program does. The
+    // floors that run in this process share the program's heap policy.
+    if (rssWhich != QLatin1String("bare"))
+        platform::setupApplication();
+    if (!rssWhich.isEmpty())
+        return rssChild(rssWhich, base, size);
+
+    if (only.contains(QLatin1String("reload")))
+        benchReload(base, size, runs);
+    if (only.contains(QLatin1String("keys")))
+        benchKeys(base, size, std::max(3, runs / 2));
+    if (only.contains(QLatin1String("memory")))
+        benchMemory(base, size, 3);
+    if (only.contains(QLatin1String("capacity")))
+        benchCapacity(base, capacitySizes, capacityStop);
+    return 0;
+}
