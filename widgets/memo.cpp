@@ -156,13 +156,29 @@ QByteArray Memo::encodedText() const
         return lineFileBytes(rawText());
     if (!m_encodedValid)
         rebuildEncoded();
+    applySplices();
     return m_encoded;
+}
+
+void Memo::applySplices() const
+{
+    for (const Splice &splice : m_splices) {
+        if (splice.removed == 0)
+            m_encoded.insert(splice.at, splice.bytes);
+        else if (splice.bytes.isEmpty())
+            m_encoded.remove(splice.at, splice.removed);
+        else
+            m_encoded.replace(splice.at, splice.removed, splice.bytes);
+    }
+    m_splices.clear();
 }
 
 void Memo::rebuildEncoded() const
 {
     const QString raw = m_document->toRawText();
+    m_splices.clear();
     m_encoded = lineFileBytes(raw);
+    m_encodedSize = m_encoded.size();
     m_irregular = !encodesOneToOne(raw);
     m_foreign = holdsForeign(raw);
     m_encodedValid = true;
@@ -174,6 +190,7 @@ void Memo::dropEncoded()
     m_encodedValid = false;
     // The bytes go too: the next rebuild would replace them anyway.
     m_encoded = QByteArray();
+    m_splices.clear();
 }
 
 void Memo::mirrorChange(int position, int removed, int added)
@@ -218,19 +235,19 @@ void Memo::mirrorChange(int position, int removed, int added)
     const int removedBreaks = addedBreaks - (blocks - oldBlocks);
     const qsizetype at = qsizetype(position) + m_document->findBlock(position).blockNumber();
     const qsizetype removedBytes = qsizetype(removed) + removedBreaks;
-    if (removedBreaks < 0 || removedBreaks > removed || at + removedBytes > m_encoded.size()) {
+    if (removedBreaks < 0 || removedBreaks > removed || at + removedBytes > m_encodedSize) {
         dropEncoded();
         return;
     }
-    const QByteArray bytes = lineFileBytes(piece);
-    if (removedBytes == 0)
-        m_encoded.insert(at, bytes);
-    else if (bytes.isEmpty())
-        m_encoded.remove(at, removedBytes);
-    else
-        m_encoded.replace(at, removedBytes, bytes);
-    if (m_encoded.size() != qsizetype(characters - 1) + (blocks - 1))
+    // The bytes move when the copy is next asked for: in the middle of a large note the
+    // shift costs more than the rest of the key, and it need not delay the key's frame.
+    QByteArray bytes = lineFileBytes(piece);
+    m_encodedSize += bytes.size() - removedBytes;
+    m_splices.push_back({at, removedBytes, std::move(bytes)});
+    if (m_encodedSize != qsizetype(characters - 1) + (blocks - 1))
         dropEncoded();
+    else if (m_splices.size() > 256) // typing that nothing saves
+        applySplices();
 }
 
 void Memo::replaceText(const QString &text)
@@ -252,6 +269,8 @@ void Memo::loadText(const QString &text)
 
 qsizetype Memo::lineFileSize() const
 {
+    if (document() == m_document && m_encodedValid)
+        return m_encodedSize;
     return encodedText().size();
 }
 
@@ -284,12 +303,14 @@ void Memo::loadLineFile(QByteArray bytes)
     }
     if (!m_encodedValid)
         rebuildEncoded();
+    applySplices();
     if (bytes == m_encoded && !m_foreign)
         return;
     replaceText(platform::lineFileText(bytes));
     // Text decoded from code page 1251 has one character for every byte but the breaks:
     // the file's bytes are its encoded copy as they stand.
     m_encoded = std::move(bytes);
+    m_encodedSize = m_encoded.size();
     m_encodedValid = m_encoded.size() == qsizetype(m_characters - 1) + (m_blocks - 1);
     m_irregular = false;
     m_foreign = false;

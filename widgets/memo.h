@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QPlainTextEdit>
 
+#include <vector>
+
 class QTextDocument;
 
 namespace widgets {
@@ -83,11 +85,21 @@ private:
     void mirrorChange(int position, int removed, int added);
     void dropEncoded();
     void rebuildEncoded() const;
+    void applySplices() const;
 
     // The document this memo made for itself; the encoded copy follows its changes.
     QTextDocument *m_document = nullptr;
     // encodedText() rebuilds lazily: a memo nobody saves never encodes anything.
     mutable QByteArray m_encoded;
+    // Changes not yet made to m_encoded, in order (see mirrorChange), and its size once
+    // they are made.
+    struct Splice {
+        qsizetype at;
+        qsizetype removed;
+        QByteArray bytes;
+    };
+    mutable std::vector<Splice> m_splices;
+    mutable qsizetype m_encodedSize = 0;
     mutable bool m_encodedValid = false;
     // The text holds a character that does not encode to exactly one byte on its own
     // (U+2028, CR, LF, a surrogate, U+0000): every change drops the copy until a rebuild
