@@ -433,4 +433,32 @@ void setUnnamedTemporaryFilesEnabled(bool enabled)
     g_unnamedTemporaries.store(enabled, std::memory_order_relaxed);
 }
 
+bool fileHolds(const QString &name, QByteArrayView bytes)
+{
+    if (name.isEmpty())
+        return false;
+    const Descriptor fd(::open(QFile::encodeName(name).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat st;
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != bytes.size())
+        return false;
+    OpenedFile file(name);
+    if (!file.open(fd.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle) || !desktop().openForRead(file))
+        return false;
+    char piece[64 * 1024];
+    qsizetype at = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), piece, sizeof piece);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0)
+            return at == bytes.size();
+        if (at + n > bytes.size() || !std::equal(piece, piece + n, bytes.data() + at))
+            return false;
+        at += n;
+    }
+}
+
 } // namespace platform

@@ -57,4 +57,10 @@ bool fileExists(const QString &name);
 // unnamed kind off to run the named one. Defaults to on.
 void setUnnamedTemporaryFilesEnabled(bool enabled);
 
+// True when name is a regular file whose content is exactly bytes, found by reading it in
+// small pieces, with no buffer the size of the file; false when it differs and when it
+// cannot be read (readFileBytes tells those apart). Opens the file as readFileBytes does,
+// through the desktop seam, and never blocks.
+bool fileHolds(const QString &name, QByteArrayView bytes);
+
 } // namespace platform

@@ -276,6 +276,14 @@ qsizetype Memo::lineFileSize() const
 
 void Memo::loadFile(const QString &name)
 {
+    // A file that holds the encoded copy byte for byte holds the text on screen: compared
+    // in small pieces, it costs no buffer of its size and no decoding (F5 with large,
+    // unchanged files).
+    if (document() == m_document && m_encodedValid && !m_foreign) {
+        applySplices();
+        if (platform::fileHolds(name, m_encoded))
+            return;
+    }
     {
         platform::FileRead read = platform::readFileBytes(name, m_capacity);
         if (read.status == platform::ReadStatus::TooLarge)

@@ -47,6 +47,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -134,11 +136,40 @@ QString noteText(qsizetype bytes, bool lines = true, int variant = 0)
     return text;
 }
 
+// Written and synced: a file left dirty in the page cache would be flushed by the journal
+// commit of the program's next save and make that save look dear.
 void writeFile(const QString &name, const QByteArray &bytes)
 {
     QFile file(name);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()
+        || !file.flush() || ::fsync(file.handle()) != 0)
         qFatal("cannot write %s", qPrintable(name));
+}
+
+long minorFaults()
+{
+    rusage usage;
+    ::getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
+}
+
+// What one first touch of an anonymous page costs here, in microseconds (median of five).
+double microsecondsPerFault()
+{
+    constexpr size_t size = 32u << 20;
+    std::vector<double> costs;
+    for (int i = 0; i < 5; ++i) {
+        void *memory = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED)
+            return 0;
+        const auto start = Clock::now();
+        for (size_t offset = 0; offset < size; offset += 4096)
+            static_cast<volatile char *>(memory)[offset] = 1;
+        costs.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count() / (size / 4096));
+        ::munmap(memory, size);
+    }
+    std::sort(costs.begin(), costs.end());
+    return costs[2];
 }
 
 // ---- Floors -----------------------------------------------------------------------------
@@ -375,40 +406,54 @@ void benchReload(const QString &base, qsizetype size, int runs)
     const QString linksName = p.path(QStringLiteral("LINKS.mvk"));
 
     std::vector<double> unchanged, changed, floorRead, floorReplace;
+    std::vector<double> unchangedFaults, changedFaults, readFaults, replaceFaults;
+    const auto counted = [](std::vector<double> &faults, const std::function<void()> &step) {
+        const long before = minorFaults();
+        step();
+        faults.push_back(double(minorFaults() - before));
+    };
     int version = 0;
     for (int run = 0; run < runs; ++run) {
         const std::function<void()> steps[4] = {
             [&] { // F5 with both files as loaded
-                unchanged.push_back(msOf([&] {
-                    p.pressF5();
-                    QCoreApplication::sendPostedEvents();
-                }));
+                counted(unchangedFaults, [&] {
+                    unchanged.push_back(msOf([&] {
+                        p.pressF5();
+                        QCoreApplication::sendPostedEvents();
+                    }));
+                });
             },
             [&] { // F5 after another program changed both files
                 version ^= 1;
                 writeFile(noteName, note[version]);
                 writeFile(linksName, links[version]);
-                changed.push_back(msOf([&] {
-                    p.pressF5();
-                    QCoreApplication::sendPostedEvents();
-                }));
+                counted(changedFaults, [&] {
+                    changed.push_back(msOf([&] {
+                        p.pressF5();
+                        QCoreApplication::sendPostedEvents();
+                    }));
+                });
             },
             [&] {
-                floorRead.push_back(msOf([&] {
-                    const QString a = decodeFloor(readFloor(noteName));
-                    const QString b = decodeFloor(readFloor(linksName));
-                    if (a.size() + b.size() < size)
-                        qFatal("short floor");
-                }));
+                counted(readFaults, [&] {
+                    floorRead.push_back(msOf([&] {
+                        const QString a = decodeFloor(readFloor(noteName));
+                        const QString b = decodeFloor(readFloor(linksName));
+                        if (a.size() + b.size() < size)
+                            qFatal("short floor");
+                    }));
+                });
             },
             [&] {
                 const QString a = decodeFloor(note[(run + 1) % 2]);
                 const QString b = decodeFloor(links[(run + 1) % 2]);
-                floorReplace.push_back(msOf([&] {
-                    bareNote.editor.setPlainText(a);
-                    bareLinks.editor.setPlainText(b);
-                    QCoreApplication::sendPostedEvents();
-                }));
+                counted(replaceFaults, [&] {
+                    floorReplace.push_back(msOf([&] {
+                        bareNote.editor.setPlainText(a);
+                        bareLinks.editor.setPlainText(b);
+                        QCoreApplication::sendPostedEvents();
+                    }));
+                });
             },
         };
         for (int k = 0; k < 4; ++k) {
@@ -423,11 +468,13 @@ void benchReload(const QString &base, qsizetype size, int runs)
     const double floorR = median(floorRead), floorB = median(floorReplace);
     std::printf("F5 with %s note1.mvk and LINKS.mvk (%d runs, medians in ms)\n",
                 qPrintable(QString::number(size >> 20) + QStringLiteral(" MiB")), runs);
-    std::printf("  floor read+decode %8.2f   floor bare replace %8.2f\n", floorR, floorB);
-    std::printf("  F5 unchanged      %8.2f   = %5.2f x read+decode (target <= 3)\n", median(unchanged),
-                median(unchanged) / floorR);
-    std::printf("  F5 changed        %8.2f   = %5.2f x bare replace (target <= 1.2)\n", median(changed),
-                median(changed) / floorB);
+    std::printf("  floor read+decode %8.2f   floor bare replace %8.2f   (page faults %.0f / %.0f)\n", floorR,
+                floorB, median(readFaults), median(replaceFaults));
+    std::printf("  F5 unchanged      %8.2f   = %5.2f x read+decode (target <= 3)   (page faults %.0f)\n",
+                median(unchanged), median(unchanged) / floorR, median(unchangedFaults));
+    std::printf("  F5 changed        %8.2f   = %5.2f x bare replace (target <= 1.2)   (page faults %.0f)\n",
+                median(changed), median(changed) / floorB, median(changedFaults));
+    std::printf("  (a first touch of a page costs %.1f us on this machine)\n", microsecondsPerFault());
     std::fflush(stdout);
 }
 
