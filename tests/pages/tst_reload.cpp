@@ -4,6 +4,8 @@
 #include "page_helpers.h"
 
 #include "about/about_page.h"
+
+#include "about/logo_animation.h"
 #include "app/texts.h"
 #include "calc/calc_engine.h"
 #include "pages/help_banner.h"
@@ -16,6 +18,8 @@
 #include <QScrollBar>
 #include <QToolButton>
 
+#include <csignal>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace pagetest;
@@ -91,6 +95,8 @@ private slots:
     void failedStartupSparesSlot1_data();
     void failedStartupSparesSlot1();
     void unsavedTypingIsReportedOnce();
+    void specialFilesNeverHang_data();
+    void specialFilesNeverHang();
     void calculatorRegistersZeroed();
     void animationStepReset();
     void reloadKeepsTheCurrentSlotsText_data();
@@ -551,6 +557,57 @@ void TestReload::unsavedTypingIsReportedOnce()
     f.write(QStringLiteral("NOTE.mvk"), "start");
     pressF5(f);
     QCOMPARE(errorLines(f).count(line), 2);
+}
+
+void TestReload::specialFilesNeverHang_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("onF5");
+    QTest::addColumn<bool>("loggedMissing");
+    QTest::addColumn<QStringList>("boxes");
+    // A slot without a file gets a copy of the notepad; a FIFO is not replaced by one.
+    const QStringList slotBox{QStringLiteral("Cannot create file <slot 1>.")};
+    QTest::newRow("start-up note, at start") << QStringLiteral("NOTE.mvk") << false << true << QStringList();
+    QTest::newRow("start-up note, on F5") << QStringLiteral("NOTE.mvk") << true << true << QStringList();
+    QTest::newRow("links, at start") << QStringLiteral("LINKS.mvk") << false << true << QStringList();
+    QTest::newRow("slot 1, at start") << slotFile(1) << false << false << slotBox;
+    QTest::newRow("slot 1, on F5") << slotFile(1) << true << false << slotBox;
+}
+
+void TestReload::specialFilesNeverHang()
+{
+    // A FIFO under a file's name has no writer: opening or reading it the ordinary way
+    // blocks for good. The reload treats it as a name with no file behind it, and the
+    // window's own timeout (alarm) ends the test if anything blocks.
+    QFETCH(QString, name);
+    QFETCH(bool, onF5);
+    QFETCH(bool, loggedMissing);
+    QFETCH(QStringList, boxes);
+    WindowFixture f;
+    f.write(QStringLiteral("HELP.hlp"), "help");
+    const auto plant = [&] {
+        QFile::remove(f.path(name));
+        QCOMPARE(::mkfifo(QFile::encodeName(f.path(name)).constData(), 0600), 0);
+    };
+    struct Watchdog {
+        Watchdog() { ::alarm(60); }
+        ~Watchdog() { ::alarm(0); }
+    } watchdog;
+    if (!onF5)
+        plant();
+    f.show();
+    if (onF5) {
+        plant();
+        pressF5(f);
+    }
+    for (QString &box : boxes)
+        box.replace(QLatin1String("<slot 1>"), f.path(slotFile(1)));
+    QCOMPARE(f.desktop.errors, boxes);
+    QCOMPARE(errorLines(f).contains(missing(name)), loggedMissing);
+    // Whatever stands there is left as it was.
+    struct stat info = {};
+    QCOMPARE(::lstat(QFile::encodeName(f.path(name)).constData(), &info), 0);
+    QVERIFY(S_ISFIFO(info.st_mode));
 }
 
 void TestReload::calculatorRegistersZeroed()
