@@ -404,7 +404,8 @@ void TestCommands::commandsWithoutHandler_data()
 {
     QTest::addColumn<QString>("name");
     QTest::newRow("ConfigA") << "ConfigA";
-    QTest::newRow("alarm") << "alarm";
+    // The alarm command rings the entries that are due: with none, it changes nothing.
+    QTest::newRow("alarm with no entry due") << "alarm";
     QTest::newRow("ooooooooooooooo1") << "ooooooooooooooo1";
 }
 
