@@ -5,10 +5,12 @@
 // temporary folder. For each note size the measurements take turns inside one loop, so
 // that disk and machine noise fall on all of them alike:
 //   floor  the atomic save of the note's line-file bytes;
-//   (a)    Tmainf::noteChange() after the text was changed (silently, untimed): the
-//          write of the memo's encoded copy, which the edit already brought up to date;
-//   (b)    one whole keystroke into `note` (a typed letter, then a Backspace), which
-//          updates the copy and reaches noteChange through the memo's change signal;
+//   (a)    NoteSlots::noteChange() and flushSave() after the text was changed (silently,
+//          untimed): the write of the memo's encoded copy, which the edit already brought
+//          up to date;
+//   (b)    one whole keystroke into `note` (a typed letter, then a Backspace) and the
+//          event loop after it: the edit, the copy's update, the frame and the save that
+//          noteChange queued behind the frame;
 //   (c)    the save as the program made it before the memo kept an encoded copy: the
 //          whole text taken from the document and encoded, then written.
 // A breakdown follows: taking the copy (encodedText), its write, the document's raw text
@@ -287,10 +289,18 @@ Row measure(Tmainf &window, widgets::Memo *note, QWidget *slotBar, const QString
                         edit.removeSelectedText();
                     }
                 }
-                change.push_back(msOf([&] { window.noteSlots().noteChange(); }, &changeCpu, &changeFaults));
+                // noteChange queues the save behind the frame; flushSave makes it now.
+                change.push_back(msOf([&] {
+                    window.noteSlots().noteChange();
+                    window.noteSlots().flushSave();
+                }, &changeCpu, &changeFaults));
             },
             [&] {
-                keystroke.push_back(msOf(typeKey, &keystrokeCpu, &keystrokeFaults));
+                // The key and the event loop after it: its frame, then its save.
+                keystroke.push_back(msOf([&] {
+                    typeKey();
+                    QCoreApplication::sendPostedEvents();
+                }, &keystrokeCpu, &keystrokeFaults));
                 paint.push_back(msOf([] { QCoreApplication::processEvents(); }));
             },
             [&] {
@@ -328,6 +338,7 @@ Row measure(Tmainf &window, widgets::Memo *note, QWidget *slotBar, const QString
     QTest::keyClick(note, Qt::Key_Return);
     QTest::keyClick(note, Qt::Key_Backspace);
     typeKey();
+    QCoreApplication::sendPostedEvents();
     if (note->encodedText() != platform::lineFileBytes(note->rawText()))
         qFatal("the memo's encoded copy differs from the text");
     QFile check(slotFile);
