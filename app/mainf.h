@@ -8,6 +8,8 @@
 //   the user types in `note`
 //     -> widgets::Memo::changed             (only real text changes; loads of equal text are silent)
 //     -> pages::NoteSlots::noteChange()     (through platform::connectGuarded(): nothing escapes into Qt)
+//     -> a save request posted behind the repaint, so the key shows first; keys typed
+//        before it runs fold into one save, and a slot switch or the end flushes it
 //     -> platform::saveFile(noteN.mvk)      (atomic: temporary file, fdatasync, rename)
 //     -> on failure appendError(line)       (one line in the `errors` memo)
 //     -> app::StatusLine::errorsChange()    (the status line shows the error notice)
