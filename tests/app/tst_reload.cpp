@@ -1,7 +1,7 @@
 // The start-up and reload sequence: what a start in a given folder shows and writes, what
 // F5 does with the window visible, and how a failing step ends the run.
 
-#include "page_helpers.h"
+#include "pages/page_helpers.h"
 
 #include "about/about_page.h"
 
