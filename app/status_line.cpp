@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QTimer>
+#include <QWindow>
 
 namespace app {
 
@@ -47,8 +48,8 @@ StatusLine::StatusLine(const Widgets &widgets, Services services, QObject *paren
     setStatusText(m_ui.chL->text());
     // A form keeps no caption made of blanks alone.
     m_ui.Label1->setText(QStringLiteral("     "));
-    // While the window is minimised or hidden the clock goes on keeping the time, but
-    // draws nothing; shown again, it is drawn once with the time of that moment.
+    // While the window is minimised, hidden or unmapped the clock goes on keeping the time,
+    // but draws nothing; shown again, it is drawn once with the time of that moment.
     m_ui.tl->window()->installEventFilter(this);
     // One handler serves the notice, the clock and the blank beside it.
     for (QLabel *label : {m_ui.chL, m_ui.tl, m_ui.Label1})
@@ -65,17 +66,25 @@ StatusLine::StatusLine(const Widgets &widgets, Services services, QObject *paren
 
 bool StatusLine::eventFilter(QObject *watched, QEvent *event)
 {
+    QWidget *window = m_ui.tl->window();
     switch (event->type()) {
     case QEvent::Show:
+        // The platform window exists from the first showing on. A window that the window
+        // manager unmaps (another desktop, some ways of minimising) is told only there.
+        if (watched == window && window->windowHandle())
+            window->windowHandle()->installEventFilter(this);
+        break;
+    case QEvent::Expose:
+        if (auto *handle = qobject_cast<QWindow *>(watched))
+            m_unexposed = !handle->isExposed();
+        break;
     case QEvent::Hide:
-    case QEvent::WindowStateChange: {
-        const QWidget *window = static_cast<QWidget *>(watched);
-        m_ui.tl->setUpdatesEnabled(window->isVisible() && !window->isMinimized());
+    case QEvent::WindowStateChange:
         break;
-    }
     default:
-        break;
+        return false;
     }
+    m_ui.tl->setUpdatesEnabled(window->isVisible() && !window->isMinimized() && !m_unexposed);
     return false;
 }
 

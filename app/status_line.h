@@ -58,6 +58,8 @@ private:
 
     Widgets m_ui;
     Services m_services;
+    // The platform said the window is not on the screen (unmapped).
+    bool m_unexposed = false;
 };
 
 } // namespace app
