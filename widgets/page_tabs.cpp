@@ -58,6 +58,9 @@ void ButtonTabStyle::apply(std::initializer_list<QTabWidget *> controls, QObject
     for (QTabWidget *control : controls) {
         control->setStyle(style);
         control->tabBar()->setStyle(style);
+        // Without a page frame nothing covers the band between the buttons and the pages:
+        // the control fills its own background, so what lies behind it stays hidden.
+        control->setAutoFillBackground(true);
     }
 }
 

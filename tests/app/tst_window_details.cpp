@@ -163,11 +163,27 @@ void TestWindowDetails::buttonTabs()
 
     // No frame around the pages: below the tabs, the control's edges show the background.
     const QImage image = pages->grab().toImage();
-    const QRgb background = pages->palette().color(QPalette::Window).rgb();
+    const QString background = pages->palette().color(QPalette::Window).name();
     const int top = bar->geometry().bottom() + 3;
     for (int y = top; y < image.height(); y += 5) {
-        QCOMPARE(QColor(image.pixel(0, y)).name(), QColor(background).name());
-        QCOMPARE(QColor(image.pixel(image.width() - 1, y)).name(), QColor(background).name());
+        QCOMPARE(QColor(image.pixel(0, y)).name(), background);
+        QCOMPARE(QColor(image.pixel(image.width() - 1, y)).name(), background);
+    }
+    // Between the buttons and the page nothing of what lies behind the control shows through
+    // (the window keeps a few frames and buttons behind its page controls).
+    QWidget *window = f.window.get();
+    const QImage shot = window->grab().toImage();
+    const QPoint origin = pages->mapTo(window, QPoint(0, 0));
+    const int bandTop = bar->mapTo(window, QPoint(0, bar->height())).y();
+    const int bandBottom = pages->currentWidget()->mapTo(window, QPoint(0, 0)).y();
+    for (int y = bandTop; y < bandBottom; ++y) {
+        for (int x = origin.x(); x < origin.x() + pages->width(); ++x) {
+            if (QColor(shot.pixel(x, y)).name() != background)
+                QFAIL(qPrintable(QStringLiteral("pixel %1,%2 under the tabs is %3")
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(QColor(shot.pixel(x, y)).name())));
+        }
     }
 }
 
