@@ -11,10 +11,8 @@
 #include <QMouseEvent>
 #include <QTimer>
 
-namespace about
-{
-namespace
-{
+namespace about {
+namespace {
 
 const QColor kNavy(0, 0, 128);
 const QColor kRed(255, 0, 0);
@@ -37,10 +35,7 @@ void setTextColour(QLabel *label, const QColor &colour)
     label->setPalette(palette);
 }
 
-QColor textColour(const QLabel *label)
-{
-    return label->palette().color(QPalette::WindowText);
-}
+QColor textColour(const QLabel *label) { return label->palette().color(QPalette::WindowText); }
 
 // The label's caption must be seen whole: a caption wider than its place in the layout
 // widens the label about its centre. (The page may not be laid out yet, so its width is no
@@ -54,15 +49,9 @@ void fitCaption(QLabel *label)
     label->setGeometry(qMax(0, centre - wanted / 2), label->y(), wanted, label->height());
 }
 
-int tagOf(const QObject *control)
-{
-    return control->property("Tag").toInt();
-}
+int tagOf(const QObject *control) { return control->property("Tag").toInt(); }
 
-void setTag(QObject *control, int value)
-{
-    control->setProperty("Tag", value);
-}
+void setTag(QObject *control, int value) { control->setProperty("Tag", value); }
 
 } // namespace
 
@@ -79,9 +68,9 @@ AboutPage::AboutPage(const AboutWidgets &widgets, QObject *parent) : QObject(par
 
     // Moves without a button reach only widgets that track the mouse. The version label
     // and the two frames do not: the mouse over them changes nothing.
-    for (QWidget *widget : {w.TabSheet_ABOUT, static_cast<QWidget *>(w.LOGO),
-                            static_cast<QWidget *>(w.logo_label), static_cast<QWidget *>(w.name),
-                            static_cast<QWidget *>(w.Label_site), static_cast<QWidget *>(w.Label_mail)}) {
+    for (QWidget *widget :
+         {w.TabSheet_ABOUT, static_cast<QWidget *>(w.LOGO), static_cast<QWidget *>(w.logo_label),
+          static_cast<QWidget *>(w.name), static_cast<QWidget *>(w.Label_site), static_cast<QWidget *>(w.Label_mail)}) {
         widget->setMouseTracking(true);
         widget->installEventFilter(this);
     }
@@ -137,10 +126,7 @@ void AboutPage::LOGOClick()
         throw platform::Error(error);
 }
 
-void AboutPage::logo_labelClick()
-{
-    setTag(w.logo_label, 1);
-}
+void AboutPage::logo_labelClick() { setTag(w.logo_label, 1); }
 
 JokeState AboutPage::jokeState() const
 {
@@ -175,35 +161,17 @@ void AboutPage::Timer_JOKETimer()
     applyJokeState(tick.state);
 }
 
-void AboutPage::Label_siteClick()
-{
-    platform::desktop().shellOpen(siteTarget(authorSite()));
-}
+void AboutPage::Label_siteClick() { platform::desktop().shellOpen(siteTarget(authorSite())); }
 
-void AboutPage::Label_mailClick()
-{
-    platform::desktop().shellOpen(mailTarget(authorMail()));
-}
+void AboutPage::Label_mailClick() { platform::desktop().shellOpen(mailTarget(authorMail())); }
 
-void AboutPage::Label_siteMouseMove()
-{
-    setTextColour(w.Label_site, kRed);
-}
+void AboutPage::Label_siteMouseMove() { setTextColour(w.Label_site, kRed); }
 
-void AboutPage::Label_mailMouseMove()
-{
-    setTextColour(w.Label_mail, kRed);
-}
+void AboutPage::Label_mailMouseMove() { setTextColour(w.Label_mail, kRed); }
 
-void AboutPage::Label_siteMouseLeave()
-{
-    setTextColour(w.Label_site, kNavy);
-}
+void AboutPage::Label_siteMouseLeave() { setTextColour(w.Label_site, kNavy); }
 
-void AboutPage::Label_mailMouseLeave()
-{
-    setTextColour(w.Label_mail, kNavy);
-}
+void AboutPage::Label_mailMouseLeave() { setTextColour(w.Label_mail, kNavy); }
 
 void AboutPage::linksNavy()
 {
@@ -211,25 +179,13 @@ void AboutPage::linksNavy()
     setTextColour(w.Label_mail, kNavy);
 }
 
-void AboutPage::TabSheet_ABOUTMouseMove()
-{
-    linksNavy();
-}
+void AboutPage::TabSheet_ABOUTMouseMove() { linksNavy(); }
 
-void AboutPage::Label1MouseMove()
-{
-    linksNavy();
-}
+void AboutPage::Label1MouseMove() { linksNavy(); }
 
-void AboutPage::logo_labelMouseMove()
-{
-    linksNavy();
-}
+void AboutPage::logo_labelMouseMove() { linksNavy(); }
 
-void AboutPage::LOGOMouseMove()
-{
-    linksNavy();
-}
+void AboutPage::LOGOMouseMove() { linksNavy(); }
 
 bool AboutPage::eventFilter(QObject *watched, QEvent *event)
 {

@@ -13,8 +13,7 @@ class QLabel;
 class QTimer;
 class QWidget;
 
-namespace about
-{
+namespace about {
 
 // The page's widgets, taken from the window's form.
 struct AboutWidgets {
@@ -27,8 +26,7 @@ struct AboutWidgets {
     QLabel *Label_mail = nullptr;
 };
 
-class AboutPage : public QObject
-{
+class AboutPage : public QObject {
     Q_OBJECT
 public:
     // Sets the page's look and texts and connects its handlers. A click on `name` belongs

@@ -5,8 +5,7 @@
 
 #include <QString>
 
-namespace about
-{
+namespace about {
 
 QString authorName();
 QString authorSite();

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
-namespace about
-{
+namespace about {
 
 bool operator==(const JokeState &a, const JokeState &b)
 {
-    return a.logoTop == b.logoTop && a.logoTag == b.logoTag && a.joke_step == b.joke_step &&
-           a.labelColour == b.labelColour && a.labelTag == b.labelTag;
+    return a.logoTop == b.logoTop && a.logoTag == b.logoTag && a.joke_step == b.joke_step
+           && a.labelColour == b.labelColour && a.labelTag == b.labelTag;
 }
 
 int turningTop(int pageHeight)

@@ -5,8 +5,7 @@
 
 #include <QtGlobal>
 
-namespace about
-{
+namespace about {
 
 // Font colours of `logo_label`, as 0xRRGGBB.
 constexpr quint32 kLabelBlack = 0x000000;
@@ -28,10 +27,7 @@ struct JokeState {
 };
 
 bool operator==(const JokeState &a, const JokeState &b);
-inline bool operator!=(const JokeState &a, const JokeState &b)
-{
-    return !(a == b);
-}
+inline bool operator!=(const JokeState &a, const JokeState &b) { return !(a == b); }
 
 struct JokeTick {
     JokeState state;

@@ -20,8 +20,7 @@
 #include <cstdio>
 #include <vector>
 
-namespace
-{
+namespace {
 
 const int kSizes[] = {16, 32, 48, 64, 72};
 // The file the program has always shipped: five images of these sizes come to this many
@@ -34,10 +33,7 @@ const QColor kFold(208, 216, 230);
 const QColor kGreyBlue(112, 132, 166);
 
 // A length of the 72-pixel design at size n, to the nearest pixel.
-int at(int n, int design72)
-{
-    return (design72 * n + 36) / 72;
-}
+int at(int n, int design72) { return (design72 * n + 36) / 72; }
 
 // The picture at n × n pixels on a transparent ground. Drawn without antialiasing: the
 // icon format keeps one bit of transparency, and hard edges stay sharp at 16 pixels.
@@ -54,8 +50,8 @@ QImage drawLogo(int n)
     const int edge = n >= 64 ? 2 : 1;
 
     // The sheet with its corner cut off, then the edge drawn inside it.
-    const QPolygon sheet({QPoint(left + fold, top), QPoint(right, top), QPoint(right, bottom),
-                          QPoint(left, bottom), QPoint(left, top + fold)});
+    const QPolygon sheet({QPoint(left + fold, top), QPoint(right, top), QPoint(right, bottom), QPoint(left, bottom),
+                          QPoint(left, top + fold)});
     p.setPen(Qt::NoPen);
     p.setBrush(kEdge);
     p.drawPolygon(sheet);
@@ -66,8 +62,7 @@ QImage drawLogo(int n)
     p.drawPolygon(inner);
 
     // The folded-over corner: a triangle lying on the sheet.
-    const QPolygon flap(
-        {QPoint(left, top + fold), QPoint(left + fold, top), QPoint(left + fold, top + fold)});
+    const QPolygon flap({QPoint(left, top + fold), QPoint(left + fold, top), QPoint(left + fold, top + fold)});
     p.setBrush(kEdge);
     p.drawPolygon(flap);
     if (fold > 2 * edge + 1) {
@@ -194,8 +189,7 @@ QByteArray icoFile(const std::vector<QImage> &images)
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() &&
-           file.flush();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() && file.flush();
 }
 
 } // namespace
@@ -215,8 +209,7 @@ int main(int argc, char *argv[])
 
     const QByteArray ico = icoFile(images);
     if (ico.size() != kIcoBytes) {
-        std::fprintf(stderr, "icon has %lld bytes, expected %lld\n", qlonglong(ico.size()),
-                     qlonglong(kIcoBytes));
+        std::fprintf(stderr, "icon has %lld bytes, expected %lld\n", qlonglong(ico.size()), qlonglong(kIcoBytes));
         return 1;
     }
     if (!writeFile(icoPath, ico)) {

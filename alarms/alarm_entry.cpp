@@ -28,10 +28,7 @@ qint64 wallSeconds(const QDateTime &t)
     return t.date().toJulianDay() * kDay + t.time().msecsSinceStartOfDay() / 1000;
 }
 
-int secondOfDay(const QTime &t)
-{
-    return t.msecsSinceStartOfDay() / 1000;
-}
+int secondOfDay(const QTime &t) { return t.msecsSinceStartOfDay() / 1000; }
 
 } // namespace
 
@@ -53,20 +50,11 @@ QString timeFormat(const QLocale &locale)
     return result.trimmed();
 }
 
-QString dateFormat(const QLocale &locale)
-{
-    return locale.dateFormat(QLocale::ShortFormat);
-}
+QString dateFormat(const QLocale &locale) { return locale.dateFormat(QLocale::ShortFormat); }
 
-QString timeText(const QTime &time, const QLocale &locale)
-{
-    return locale.toString(time, timeFormat(locale));
-}
+QString timeText(const QTime &time, const QLocale &locale) { return locale.toString(time, timeFormat(locale)); }
 
-QString dateText(const QDate &date, const QLocale &locale)
-{
-    return locale.toString(date, dateFormat(locale));
-}
+QString dateText(const QDate &date, const QLocale &locale) { return locale.toString(date, dateFormat(locale)); }
 
 std::optional<QTime> readTime(const QString &text, const QLocale &locale)
 {
@@ -156,7 +144,7 @@ QList<QTime> AlarmSchedule::due(const QDateTime &previousTick, const QDateTime &
         return result;
     const int start = int(from % kDay);
     const qint64 end = elapsed >= kDay ? start + kDay : start + elapsed; // inclusive, may pass midnight
-    const auto collect = [&](int low, int high) { // the seconds in (low, high]
+    const auto collect = [&](int low, int high) {                        // the seconds in (low, high]
         for (auto it = m_counts.upper_bound(low); it != m_counts.end() && it->first <= high; ++it)
             result.append(QTime::fromMSecsSinceStartOfDay(it->first * 1000));
     };

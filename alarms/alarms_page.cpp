@@ -160,8 +160,7 @@ AlarmsPage::~AlarmsPage()
 
 void AlarmsPage::setupLook()
 {
-    for (QWidget *widget : {static_cast<QWidget *>(w.t1), static_cast<QWidget *>(w.d1),
-                            static_cast<QWidget *>(w.LBB)})
+    for (QWidget *widget : {static_cast<QWidget *>(w.t1), static_cast<QWidget *>(w.d1), static_cast<QWidget *>(w.LBB)})
         setBase(widget, kSkyBlue);
     for (QWidget *widget : {static_cast<QWidget *>(w.Label6), static_cast<QWidget *>(w.Label5),
                             static_cast<QWidget *>(w.Label7), static_cast<QWidget *>(w.LBB)})
@@ -198,10 +197,7 @@ void AlarmsPage::setupLook()
     QWidget::setTabOrder(w.SpeedButton8, w.LBB);
 }
 
-QDateTime AlarmsPage::now() const
-{
-    return m_services.now ? m_services.now() : QDateTime::currentDateTime();
-}
+QDateTime AlarmsPage::now() const { return m_services.now ? m_services.now() : QDateTime::currentDateTime(); }
 
 int AlarmsPage::selectedRow() const
 {
@@ -217,8 +213,8 @@ void AlarmsPage::SpeedButton7Click()
     auto item = std::make_unique<QListWidgetItem>(composeEntry(time, w.d1->date(), on, locale));
     if (on) {
         // The time the entry shows: a format without seconds rings on the whole minute.
-        const QTime shown = readTime(timeText(time, locale), locale)
-                                .value_or(QTime(time.hour(), time.minute(), time.second()));
+        const QTime shown =
+            readTime(timeText(time, locale), locale).value_or(QTime(time.hour(), time.minute(), time.second()));
         item->setData(kRingTimeRole, shown);
         m_schedule.add(shown);
     }

@@ -6,10 +6,10 @@
 #include "calc/calc_page.h"
 #include "pages/clipboard_page.h"
 #include "pages/note_slots.h"
+#include "ui_mainf.h"
 #include "widgets/control_state.h"
 #include "widgets/key_router.h"
 #include "widgets/memo.h"
-#include "ui_mainf.h"
 
 #include <QAction>
 #include <QApplication>
@@ -117,25 +117,13 @@ void Tmainf::Action1_5Execute()
     widgets::selectPage(ui->PageControl_note, ui->TabSheet_HELP);
 }
 
-void Tmainf::Action2_1Execute()
-{
-    widgets::selectPage(ui->all_PageControl, ui->TabSheet_ORG);
-}
+void Tmainf::Action2_1Execute() { widgets::selectPage(ui->all_PageControl, ui->TabSheet_ORG); }
 
-void Tmainf::Action3_1Execute()
-{
-    widgets::selectPage(ui->all_PageControl, ui->TabSheet_BUDIL);
-}
+void Tmainf::Action3_1Execute() { widgets::selectPage(ui->all_PageControl, ui->TabSheet_BUDIL); }
 
-void Tmainf::Action4_1Execute()
-{
-    widgets::selectPage(ui->all_PageControl, ui->TabSheet_OPTION);
-}
+void Tmainf::Action4_1Execute() { widgets::selectPage(ui->all_PageControl, ui->TabSheet_OPTION); }
 
-void Tmainf::Action5_1Execute()
-{
-    widgets::selectPage(ui->all_PageControl, ui->TabSheet_ABOUT);
-}
+void Tmainf::Action5_1Execute() { widgets::selectPage(ui->all_PageControl, ui->TabSheet_ABOUT); }
 
 void Tmainf::PageControl_noteChange()
 {
@@ -159,7 +147,4 @@ void Tmainf::Alt3Execute() { m_noteSlots->s3Click(); }
 void Tmainf::Alt4Execute() { m_noteSlots->s4Click(); }
 void Tmainf::Alt5Execute() { m_noteSlots->s5Click(); }
 
-void Tmainf::alarmExecute()
-{
-    m_alarmsPage->alarm();
-}
+void Tmainf::alarmExecute() { m_alarmsPage->alarm(); }

@@ -9,17 +9,17 @@
 #include "options/install_page.h"
 #include "options/interface_options.h"
 #include "options/scroll_options.h"
-#include "platform/taskbar.h"
 #include "pages/clipboard_page.h"
 #include "pages/note_slots.h"
 #include "pages/text_pages.h"
+#include "platform/taskbar.h"
+#include "ui_mainf.h"
 #include "widgets/control_state.h"
 #include "widgets/cp1251_validator.h"
 #include "widgets/key_router.h"
 #include "widgets/memo.h"
 #include "widgets/month_calendar.h"
 #include "widgets/page_tabs.h"
-#include "ui_mainf.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -91,8 +91,8 @@ Tmainf::~Tmainf()
 void Tmainf::setupLook()
 {
     const QString sans = QStringLiteral("MS Sans Serif");
-    for (QWidget *w : std::initializer_list<QWidget *>{ui->note, ui->links, ui->bufer, ui->Memo1, ui->errors,
-                                                        ui->config})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{ui->note, ui->links, ui->bufer, ui->Memo1, ui->errors, ui->config})
         setBase(w, kSkyBlue);
     const QColor buttonFace = palette().color(QPalette::Button);
     for (QWidget *w : std::initializer_list<QWidget *>{ui->memo_help, ui->HELP, ui->rash, ui->eln})
@@ -149,19 +149,18 @@ void Tmainf::setupPages()
                                         },
                                         [this] { command(QStringLiteral("alarm"))->trigger(); }},
                                        this);
-    m_noteSlots = new pages::NoteSlots({ui->note, ui->ps, ui->s1, ui->s2, ui->s3, ui->s4, ui->s5},
-                                       {visible, log}, this);
-    m_textPages = new pages::TextPages({ui->links, ui->memo_help, ui->HELP, ui->Memo1, ui->name,
-                                        ui->links_safe_file_path, ui->org_safe_file_path},
-                                       {visible, log}, this);
+    m_noteSlots =
+        new pages::NoteSlots({ui->note, ui->ps, ui->s1, ui->s2, ui->s3, ui->s4, ui->s5}, {visible, log}, this);
+    m_textPages = new pages::TextPages(
+        {ui->links, ui->memo_help, ui->HELP, ui->Memo1, ui->name, ui->links_safe_file_path, ui->org_safe_file_path},
+        {visible, log}, this);
     m_clipboardPage = new pages::ClipboardPage(ui->bufer, this);
     m_alarmsPage = new alarms::AlarmsPage(
         {ui->Label6, ui->Label5, ui->Label7, ui->t1, ui->d1, ui->c1, ui->SpeedButton7, ui->SpeedButton8, ui->LBB},
         {QLocale::system(), this, {}, {}}, this);
     m_calcPage = new calc::CalcPage({this, ui->TabSheet_KALK, ui->kalk_panel, ui->kalk, ui->Label_memory}, this);
     m_scrollOptions = new options::ScrollOptions(
-        {ui->RadioButton1, ui->RadioButton2, ui->RadioButton3, ui->RadioButton4, ui->note, ui->links, ui->bufer},
-        this);
+        {ui->RadioButton1, ui->RadioButton2, ui->RadioButton3, ui->RadioButton4, ui->note, ui->links, ui->bufer}, this);
     m_interfaceOptions = new options::InterfaceOptions(
         {ui->cb_1, ui->cb_2}, {[this](bool skip) { platform::setSkipTaskbar(this, skip); }}, this);
     m_configPage = new options::ConfigPage({ui->config, ui->configRL, ui->configRS, ui->SpeedButton1}, this);
@@ -170,15 +169,9 @@ void Tmainf::setupPages()
         {ui->TabSheet_ABOUT, ui->version, ui->LOGO, ui->logo_label, ui->name, ui->Label_site, ui->Label_mail}, this);
 }
 
-calc::Calculator &Tmainf::calculator()
-{
-    return m_calcPage->calculator();
-}
+calc::Calculator &Tmainf::calculator() { return m_calcPage->calculator(); }
 
-void Tmainf::appendError(const QString &line)
-{
-    m_statusLine->appendError(line);
-}
+void Tmainf::appendError(const QString &line) { m_statusLine->appendError(line); }
 
 void Tmainf::createCalendar()
 {
@@ -194,20 +187,11 @@ void Tmainf::createCalendar()
     MonthCalendar1->show();
 }
 
-QDate Tmainf::calendarDate() const
-{
-    return MonthCalendar1 ? MonthCalendar1->selectedDate() : QDate(2003, 7, 1);
-}
+QDate Tmainf::calendarDate() const { return MonthCalendar1 ? MonthCalendar1->selectedDate() : QDate(2003, 7, 1); }
 
-void Tmainf::FormCreate()
-{
-    command(QStringLiteral("RESTART"))->trigger();
-}
+void Tmainf::FormCreate() { command(QStringLiteral("RESTART"))->trigger(); }
 
-void Tmainf::FormActivate()
-{
-    ui->note->setFocus();
-}
+void Tmainf::FormActivate() { ui->note->setFocus(); }
 
 void Tmainf::showEvent(QShowEvent *event)
 {

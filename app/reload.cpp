@@ -10,8 +10,8 @@
 #include "options/config_page.h"
 #include "pages/note_slots.h"
 #include "platform/line_file.h"
-#include "widgets/memo.h"
 #include "ui_mainf.h"
+#include "widgets/memo.h"
 
 #include <QAction>
 
@@ -54,8 +54,7 @@ void Tmainf::RESTARTExecute()
         const pages::NoteSlots::ProgramLoad load(notes);
         loadOrLog(this, ui->note, ui->note_safe_file_path->text());
         if (ui->cb_3->isChecked())
-            ui->note->appendLine(
-                app::stampLine(calendarDate(), ui->DateTimePicker1->time()));
+            ui->note->appendLine(app::stampLine(calendarDate(), ui->DateTimePicker1->time()));
     } catch (...) {
         notes.setCurrentSlot(slotBefore);
         throw;

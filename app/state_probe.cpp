@@ -41,10 +41,7 @@ void onSignal(int)
     errno = saved;
 }
 
-QString objectNameOf(const QObject *object)
-{
-    return object ? object->objectName() : QString();
-}
+QString objectNameOf(const QObject *object) { return object ? object->objectName() : QString(); }
 
 QJsonArray globalRect(const QWidget *widget)
 {
@@ -76,10 +73,10 @@ QJsonArray accessibleTree(QWidget *window)
         if (!element || !element->isValid() || element->state().invisible)
             continue;
         const QRect rect = element->rect();
-        elements.append(QJsonObject{
-            {QStringLiteral("role"), QString::fromLatin1(roles.valueToKey(element->role()))},
-            {QStringLiteral("name"), element->text(QAccessible::Name)},
-            {QStringLiteral("rect"), QJsonArray{rect.x(), rect.y(), rect.width(), rect.height(), true}}});
+        elements.append(
+            QJsonObject{{QStringLiteral("role"), QString::fromLatin1(roles.valueToKey(element->role()))},
+                        {QStringLiteral("name"), element->text(QAccessible::Name)},
+                        {QStringLiteral("rect"), QJsonArray{rect.x(), rect.y(), rect.width(), rect.height(), true}}});
         for (int i = 0; i < element->childCount(); ++i)
             pending.append(element->child(i));
     }
@@ -142,9 +139,10 @@ QJsonObject snapshot(Tmainf *window)
             for (int i = 0; i < list->count(); ++i)
                 items.append(list->item(i)->text());
             const QList<QListWidgetItem *> selected = list->selectedItems();
-            lists[name] = QJsonObject{{QStringLiteral("items"), items},
-                                      {QStringLiteral("current"), list->currentRow()},
-                                      {QStringLiteral("selected"), selected.isEmpty() ? -1 : list->row(selected.first())}};
+            lists[name] =
+                QJsonObject{{QStringLiteral("items"), items},
+                            {QStringLiteral("current"), list->currentRow()},
+                            {QStringLiteral("selected"), selected.isEmpty() ? -1 : list->row(selected.first())}};
             // Where to click an item: "LBB:0"; only the items the list shows.
             for (int i = 0; i < list->count(); ++i) {
                 const QRect rect = list->visualItemRect(list->item(i)) & list->viewport()->rect();
@@ -194,8 +192,8 @@ QJsonObject snapshot(Tmainf *window)
     // The calculator panel can float in a window of its own: which window holds it now.
     if (auto *panel = window->findChild<QWidget *>(QStringLiteral("kalk_panel"))) {
         const QWidget *holder = panel->window();
-        state[QStringLiteral("kalkWindow")] = QJsonObject{{QStringLiteral("title"), holder->windowTitle()},
-                                                          {QStringLiteral("main"), holder == window}};
+        state[QStringLiteral("kalkWindow")] =
+            QJsonObject{{QStringLiteral("title"), holder->windowTitle()}, {QStringLiteral("main"), holder == window}};
     }
 
     // The program's other visible top-level windows (a floating calculator, a ringing

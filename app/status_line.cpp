@@ -35,8 +35,7 @@ StatusLine::StatusLine(const Widgets &widgets, Services services, QObject *paren
     // label without laying out the line again, and no text ever moves a neighbour. The
     // clock keeps its width unless the font on this desktop needs more for "00:00:00".
     const int height = partHeight(m_ui.tl);
-    m_ui.tl->setFixedSize(qMax(42, m_ui.tl->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")) + 4),
-                          height);
+    m_ui.tl->setFixedSize(qMax(42, m_ui.tl->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")) + 4), height);
     m_ui.Label1->setFixedSize(15, height);
     m_ui.language->setFixedSize(19, height);
     // The clock is repainted every second: it fills its own background, so that the
@@ -88,20 +87,11 @@ bool StatusLine::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
-void StatusLine::appendError(const QString &line)
-{
-    m_ui.errors->appendLine(line);
-}
+void StatusLine::appendError(const QString &line) { m_ui.errors->appendLine(line); }
 
-void StatusLine::showNormal()
-{
-    setStatusText(kStatusNormal);
-}
+void StatusLine::showNormal() { setStatusText(kStatusNormal); }
 
-void StatusLine::errorsChange()
-{
-    setStatusText(kStatusNotice);
-}
+void StatusLine::errorsChange() { setStatusText(kStatusNotice); }
 
 void StatusLine::setStatusText(const QString &text)
 {
@@ -112,10 +102,7 @@ void StatusLine::setStatusText(const QString &text)
     m_ui.chL->setAccessibleName(text);
 }
 
-void StatusLine::UpdateClock()
-{
-    m_ui.tl->setText(clockText(QTime::currentTime()));
-}
+void StatusLine::UpdateClock() { m_ui.tl->setText(clockText(QTime::currentTime())); }
 
 void StatusLine::Timer1Timer()
 {

@@ -29,8 +29,8 @@ QString timeText(const QTime &time)
 
 QString stampLine(const QDate &date, const QTime &time)
 {
-    return QStringLiteral("              {Дата: ") + dateText(date) + QStringLiteral("      Время: ")
-           + timeText(time) + QLatin1Char('}');
+    return QStringLiteral("              {Дата: ") + dateText(date) + QStringLiteral("      Время: ") + timeText(time)
+           + QLatin1Char('}');
 }
 
 QString missingFileLine(const QString &name)

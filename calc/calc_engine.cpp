@@ -52,7 +52,7 @@ bool isAsciiDigit(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; 
 bool operator==(const Registers &a, const Registers &b)
 {
     return a.kalk_div == b.kalk_div && a.kalk_mul == b.kalk_mul && a.kalk_plus == b.kalk_plus
-        && a.kalk_minus == b.kalk_minus && a.kalk_memory == b.kalk_memory;
+           && a.kalk_minus == b.kalk_minus && a.kalk_memory == b.kalk_memory;
 }
 
 Calculator::Calculator(QChar decimalSeparator) : m_separator(decimalSeparator) {}
@@ -166,7 +166,7 @@ QString Calculator::textOf(long double value) const
     }
     if (count != 18 || *p != 'e')
         return QStringLiteral("NAN"); // cannot happen with a C library that follows the standard
-    int x = std::atoi(p + 1) + 1; // magnitude = 0.d1d2... * 10^x
+    int x = std::atoi(p + 1) + 1;     // magnitude = 0.d1d2... * 10^x
 
     // Then to 15 digits: a 16th digit of 5 or more carries upwards.
     if (digits[15] >= '5') {
@@ -214,15 +214,9 @@ QString Calculator::textOf(long double value) const
     return text;
 }
 
-QString Calculator::registerText(qint64 count) const
-{
-    return textOf(static_cast<long double>(count) / scale);
-}
+QString Calculator::registerText(qint64 count) const { return textOf(static_cast<long double>(count) / scale); }
 
-qint64 Calculator::countOf(long double value)
-{
-    return toCount(value * scale);
-}
+qint64 Calculator::countOf(long double value) { return toCount(value * scale); }
 
 qint64 &Calculator::operandRegister(Op op)
 {
@@ -273,8 +267,7 @@ QString Calculator::equals(const QString &display)
         }
         if (r.kalk_minus != 0) {
             const long double x = valueOf(shown);
-            show(checked(static_cast<long double>(r.kalk_minus) - checked(x * scale)) / scale,
-                 r.kalk_minus);
+            show(checked(static_cast<long double>(r.kalk_minus) - checked(x * scale)) / scale, r.kalk_minus);
         }
         if (r.kalk_mul != 0) {
             const long double x = valueOf(shown);
@@ -302,10 +295,7 @@ QString Calculator::memoryRecall() const { return registerText(m_registers.kalk_
 
 void Calculator::memoryClear() { m_registers.kalk_memory = 0; }
 
-QString Calculator::memoryLabel() const
-{
-    return QStringLiteral("Память = ") + registerText(m_registers.kalk_memory);
-}
+QString Calculator::memoryLabel() const { return QStringLiteral("Память = ") + registerText(m_registers.kalk_memory); }
 
 QString Calculator::clearEntry()
 {
@@ -326,8 +316,8 @@ void Calculator::zeroRegisters() { m_registers = Registers(); }
 bool Calculator::startsNewNumber(const QString &display) const
 {
     return display == u"0" || display == u"ERROR" || display == registerText(m_registers.kalk_div)
-        || display == registerText(m_registers.kalk_mul) || display == registerText(m_registers.kalk_plus)
-        || display == registerText(m_registers.kalk_minus);
+           || display == registerText(m_registers.kalk_mul) || display == registerText(m_registers.kalk_plus)
+           || display == registerText(m_registers.kalk_minus);
 }
 
 QString Calculator::digitKey(const QString &display, int digit) const
@@ -348,14 +338,8 @@ QString Calculator::decimalKey(const QString &display) const
     return display + m_separator;
 }
 
-QString Calculator::signKey(const QString &display) const
-{
-    return textOf(valueOf(display) * -1.0L);
-}
+QString Calculator::signKey(const QString &display) const { return textOf(valueOf(display) * -1.0L); }
 
-QString Calculator::characterCountKey(const QString &display)
-{
-    return QString::number(display.size());
-}
+QString Calculator::characterCountKey(const QString &display) { return QString::number(display.size()); }
 
 } // namespace calc

@@ -157,10 +157,7 @@ void CalcPage::SpeedButton_o2Click() { m_calc->operatorKey(Op::Mul, m_ui.kalk->t
 void CalcPage::SpeedButton_o3Click() { m_calc->operatorKey(Op::Minus, m_ui.kalk->text()); }
 void CalcPage::SpeedButton_o4Click() { m_calc->operatorKey(Op::Plus, m_ui.kalk->text()); }
 
-void CalcPage::SpeedButton_Click()
-{
-    m_ui.kalk->setText(m_calc->equals(m_ui.kalk->text()));
-}
+void CalcPage::SpeedButton_Click() { m_ui.kalk->setText(m_calc->equals(m_ui.kalk->text())); }
 
 void CalcPage::SpeedButton_m1Click()
 {
@@ -186,10 +183,7 @@ void CalcPage::SpeedButton_m4Click()
     showMemory();
 }
 
-void CalcPage::SpeedButton21Click()
-{
-    m_ui.kalk->setText(m_calc->clearEntry());
-}
+void CalcPage::SpeedButton21Click() { m_ui.kalk->setText(m_calc->clearEntry()); }
 
 void CalcPage::SpeedButton22Click()
 {
@@ -203,10 +197,7 @@ void CalcPage::showMemory()
     m_ui.Label_memory->adjustSize();
 }
 
-void CalcPage::digitKey(int digit)
-{
-    m_ui.kalk->setText(m_calc->digitKey(m_ui.kalk->text(), digit));
-}
+void CalcPage::digitKey(int digit) { m_ui.kalk->setText(m_calc->digitKey(m_ui.kalk->text(), digit)); }
 
 void CalcPage::SpeedButton9Click() { digitKey(1); }
 void CalcPage::SpeedButton10Click() { digitKey(2); }
@@ -219,15 +210,9 @@ void CalcPage::SpeedButton16Click() { digitKey(8); }
 void CalcPage::SpeedButton17Click() { digitKey(9); }
 void CalcPage::SpeedButton18Click() { digitKey(0); }
 
-void CalcPage::ff1Click()
-{
-    m_ui.kalk->setText(m_calc->signKey(m_ui.kalk->text()));
-}
+void CalcPage::ff1Click() { m_ui.kalk->setText(m_calc->signKey(m_ui.kalk->text())); }
 
-void CalcPage::ff2Click()
-{
-    m_ui.kalk->setText(m_calc->decimalKey(m_ui.kalk->text()));
-}
+void CalcPage::ff2Click() { m_ui.kalk->setText(m_calc->decimalKey(m_ui.kalk->text())); }
 
 void CalcPage::SpeedButton_rClick()
 {

@@ -6,23 +6,18 @@
 
 #include <QAbstractButton>
 
-namespace options
-{
+namespace options {
 
 const QString ConfigPage::kBackupFile = QStringLiteral("configR.ini");
 
 ConfigPage::ConfigPage(const Widgets &widgets, QObject *parent) : QObject(parent), m_ui(widgets)
 {
-    platform::connectGuarded(m_ui.SpeedButton1, &QAbstractButton::clicked, this,
-                             &ConfigPage::SpeedButton1Click);
+    platform::connectGuarded(m_ui.SpeedButton1, &QAbstractButton::clicked, this, &ConfigPage::SpeedButton1Click);
     platform::connectGuarded(m_ui.configRS, &QAbstractButton::clicked, this, &ConfigPage::configRSClick);
     platform::connectGuarded(m_ui.configRL, &QAbstractButton::clicked, this, &ConfigPage::configRLClick);
 }
 
-void ConfigPage::SpeedButton1Click()
-{
-    m_ui.config->setReadOnly(false);
-}
+void ConfigPage::SpeedButton1Click() { m_ui.config->setReadOnly(false); }
 
 void ConfigPage::configRSClick()
 {

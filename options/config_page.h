@@ -7,16 +7,13 @@
 
 class QAbstractButton;
 
-namespace widgets
-{
+namespace widgets {
 class Memo;
 }
 
-namespace options
-{
+namespace options {
 
-class ConfigPage : public QObject
-{
+class ConfigPage : public QObject {
     Q_OBJECT
 public:
     struct Widgets {

@@ -10,8 +10,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 
-namespace options
-{
+namespace options {
 
 const QString InstallPage::kScriptFile = QStringLiteral("regedit.sh");
 
@@ -20,15 +19,14 @@ QString InstallPage::defaultScript()
     // The script finds its own folder, describes the type there (name, glob, the icon of
     // the program's launcher), installs that description for the user through
     // shared-mime-info and makes the launcher mirvak.desktop the type's default program.
-    return QStringLiteral(
-        "cd \"$(dirname \"$0\")\" || exit 1 #\n"
-        "printf '%s\\n' '<?xml version=\"1.0\" encoding=\"UTF-8\"?>' '<mime-info "
-        "xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">' > mirvak-mvk.xml #\n"
-        "printf '%s\\n' ' <mime-type type=\"application/x-mirvak\"><comment>Mirvak note</comment>"
-        "<sub-class-of type=\"text/plain\"/><glob pattern=\"*.mvk\"/>' >> mirvak-mvk.xml #\n"
-        "printf '%s\\n' ' <icon name=\"mirvak\"/></mime-type>' '</mime-info>' >> mirvak-mvk.xml #\n"
-        "xdg-mime install --mode user mirvak-mvk.xml #\n"
-        "xdg-mime default mirvak.desktop application/x-mirvak #\n");
+    return QStringLiteral("cd \"$(dirname \"$0\")\" || exit 1 #\n"
+                          "printf '%s\\n' '<?xml version=\"1.0\" encoding=\"UTF-8\"?>' '<mime-info "
+                          "xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">' > mirvak-mvk.xml #\n"
+                          "printf '%s\\n' ' <mime-type type=\"application/x-mirvak\"><comment>Mirvak note</comment>"
+                          "<sub-class-of type=\"text/plain\"/><glob pattern=\"*.mvk\"/>' >> mirvak-mvk.xml #\n"
+                          "printf '%s\\n' ' <icon name=\"mirvak\"/></mime-type>' '</mime-info>' >> mirvak-mvk.xml #\n"
+                          "xdg-mime install --mode user mirvak-mvk.xml #\n"
+                          "xdg-mime default mirvak.desktop application/x-mirvak #\n");
 }
 
 InstallPage::InstallPage(const Widgets &widgets, Services services, QObject *parent)
@@ -55,9 +53,8 @@ void InstallPage::si2Click()
     // A '/' would put the launcher into another folder; no file name can hold one.
     if (name.contains(u'/'))
         return;
-    platform::CreateLink(m_services.executable(),
-                         m_services.desktopFolder() + u'/' + name + QLatin1String(".desktop"), QString(),
-                         QString(), QString());
+    platform::CreateLink(m_services.executable(), m_services.desktopFolder() + u'/' + name + QLatin1String(".desktop"),
+                         QString(), QString(), QString());
 }
 
 } // namespace options

@@ -10,16 +10,13 @@
 class QAbstractButton;
 class QLineEdit;
 
-namespace widgets
-{
+namespace widgets {
 class Memo;
 }
 
-namespace options
-{
+namespace options {
 
-class InstallPage : public QObject
-{
+class InstallPage : public QObject {
     Q_OBJECT
 public:
     struct Widgets {

@@ -4,8 +4,7 @@
 
 #include <QCheckBox>
 
-namespace options
-{
+namespace options {
 
 InterfaceOptions::InterfaceOptions(const Widgets &widgets, Services services, QObject *parent)
     : QObject(parent), m_ui(widgets), m_services(std::move(services))

@@ -8,11 +8,9 @@
 
 class QCheckBox;
 
-namespace options
-{
+namespace options {
 
-class InterfaceOptions : public QObject
-{
+class InterfaceOptions : public QObject {
     Q_OBJECT
 public:
     struct Widgets {

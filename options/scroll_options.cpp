@@ -7,8 +7,7 @@
 #include <QEvent>
 #include <QRadioButton>
 
-namespace options
-{
+namespace options {
 
 ScrollOptions::ScrollOptions(const Widgets &widgets, QObject *parent) : QObject(parent), m_ui(widgets)
 {
@@ -46,21 +45,9 @@ void ScrollOptions::setScrollBars(int mode)
     }
 }
 
-void ScrollOptions::RadioButton1Click()
-{
-    setScrollBars(int(widgets::ScrollBars::None));
-}
-void ScrollOptions::RadioButton2Click()
-{
-    setScrollBars(int(widgets::ScrollBars::Vertical));
-}
-void ScrollOptions::RadioButton3Click()
-{
-    setScrollBars(int(widgets::ScrollBars::Horizontal));
-}
-void ScrollOptions::RadioButton4Click()
-{
-    setScrollBars(int(widgets::ScrollBars::Both));
-}
+void ScrollOptions::RadioButton1Click() { setScrollBars(int(widgets::ScrollBars::None)); }
+void ScrollOptions::RadioButton2Click() { setScrollBars(int(widgets::ScrollBars::Vertical)); }
+void ScrollOptions::RadioButton3Click() { setScrollBars(int(widgets::ScrollBars::Horizontal)); }
+void ScrollOptions::RadioButton4Click() { setScrollBars(int(widgets::ScrollBars::Both)); }
 
 } // namespace options

@@ -36,10 +36,7 @@ NoteSlots::NoteSlots(const Widgets &widgets, Services services, QObject *parent)
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &NoteSlots::flushSave);
 }
 
-int NoteSlots::currentSlot() const
-{
-    return tagOf(m_ui.ps);
-}
+int NoteSlots::currentSlot() const { return tagOf(m_ui.ps); }
 
 void NoteSlots::setCurrentSlot(int slot)
 {

@@ -47,10 +47,7 @@ const std::array<Reverse, 128> &reverseTable()
     return table;
 }
 
-bool isLineSeparator(char16_t c)
-{
-    return c == u'\n' || c == 0x2028 || c == 0x2029;
-}
+bool isLineSeparator(char16_t c) { return c == u'\n' || c == 0x2028 || c == 0x2029; }
 
 } // namespace
 
@@ -64,15 +61,12 @@ int byteOf1251(char16_t c)
     if (c < 0x80)
         return c;
     const auto &table = reverseTable();
-    const auto it = std::lower_bound(table.begin(), table.end(), c,
-                                     [](const Reverse &r, char16_t code) { return r.code < code; });
+    const auto it =
+        std::lower_bound(table.begin(), table.end(), c, [](const Reverse &r, char16_t code) { return r.code < code; });
     return it != table.end() && it->code == c ? it->byte : -1;
 }
 
-QChar charOf1251(unsigned char byte)
-{
-    return byte < 0x80 ? QChar(byte) : QChar(kHighHalf[byte - 0x80]);
-}
+QChar charOf1251(unsigned char byte) { return byte < 0x80 ? QChar(byte) : QChar(kHighHalf[byte - 0x80]); }
 
 QByteArray encode1251(QStringView text)
 {
@@ -98,10 +92,7 @@ QString decode1251(QByteArrayView bytes)
     return out;
 }
 
-bool fits1251(QChar c)
-{
-    return byteOf1251(c.unicode()) >= 0;
-}
+bool fits1251(QChar c) { return byteOf1251(c.unicode()) >= 0; }
 
 QString restrictTo1251(QStringView text)
 {

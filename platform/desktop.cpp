@@ -34,10 +34,7 @@ QUrl LinuxDesktop::urlOf(const QString &target)
     return QUrl::fromLocalFile(QFileInfo(target).absoluteFilePath());
 }
 
-void LinuxDesktop::shellOpen(const QString &target)
-{
-    QDesktopServices::openUrl(urlOf(target));
-}
+void LinuxDesktop::shellOpen(const QString &target) { QDesktopServices::openUrl(urlOf(target)); }
 
 QString LinuxDesktop::calculatorProgram()
 {

@@ -8,18 +8,13 @@
 
 #include <algorithm>
 
-namespace platform
-{
+namespace platform {
 
-namespace
-{
+namespace {
 
 // Characters that make an Exec argument need quotes (Desktop Entry Specification,
 // "The Exec key").
-bool isReserved(QChar c)
-{
-    return QStringView(u" \t\n\"'\\><~|&;$*?#()`").contains(c);
-}
+bool isReserved(QChar c) { return QStringView(u" \t\n\"'\\><~|&;$*?#()`").contains(c); }
 
 // A string value as a desktop entry holds it: backslash, line breaks and tabs escaped,
 // and a leading blank kept as "\s" (readers strip blanks around the '=').
@@ -100,9 +95,9 @@ void CreateLink(const QString &target, const QString &linkFile, const QString &w
     QString error;
     if (!saveFile(linkFile, desktopEntryText(name, target, workingDirectory, description, arguments), &error))
         return;
-    QFile::setPermissions(linkFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                        QFileDevice::ReadGroup | QFileDevice::ExeGroup |
-                                        QFileDevice::ReadOther | QFileDevice::ExeOther);
+    QFile::setPermissions(linkFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                        | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                        | QFileDevice::ExeOther);
 }
 
 } // namespace platform

@@ -4,8 +4,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace platform
-{
+namespace platform {
 
 // The user's desktop folder as the XDG user directories name it (XDG_DESKTOP_DIR in
 // user-dirs.dirs, else ~/Desktop), without a trailing '/'. The folder need not exist.

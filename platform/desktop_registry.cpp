@@ -41,9 +41,6 @@ Desktop &desktop()
     return installed ? *installed : fallbackDesktop();
 }
 
-void setDesktop(Desktop *desktop)
-{
-    g_installed.store(desktop, std::memory_order_release);
-}
+void setDesktop(Desktop *desktop) { g_installed.store(desktop, std::memory_order_release); }
 
 } // namespace platform

@@ -40,8 +40,7 @@ template <class F> void guarded(F &&handler)
 // Connects a signal to a handler of receiver that runs under guarded(): a handler's
 // error shows in the error box and never reaches Qt's event loop.
 template <class Sender, class Signal, class Receiver>
-QMetaObject::Connection connectGuarded(Sender *sender, Signal signal, Receiver *receiver,
-                                       void (Receiver::*handler)())
+QMetaObject::Connection connectGuarded(Sender *sender, Signal signal, Receiver *receiver, void (Receiver::*handler)())
 {
     return QObject::connect(sender, signal, receiver,
                             [receiver, handler] { guarded([&] { (receiver->*handler)(); }); });

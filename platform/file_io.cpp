@@ -10,9 +10,9 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
-#include <limits>
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits>
 #include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -59,10 +59,7 @@ constexpr qsizetype kMaxBaseInTemporary = NAME_MAX - 32;
 constexpr qsizetype kSuffixDigits = 16;
 
 // ".<name>.saving-": the random suffix follows.
-QByteArray temporaryStem(const QByteArray &base)
-{
-    return '.' + base.left(kMaxBaseInTemporary) + ".saving-";
-}
+QByteArray temporaryStem(const QByteArray &base) { return '.' + base.left(kMaxBaseInTemporary) + ".saving-"; }
 
 // 64 random bits as exactly 16 lower-case hex digits: a name no one else picks by
 // accident, and one that a user's own file does not match by chance.
@@ -226,10 +223,7 @@ bool renameOver(const QByteArray &temporary, int fd, const Target &target)
 // Every temporary is locked while its save runs: a lock that anyone can take again
 // marks a temporary whose save was killed (the kernel drops the locks of a dead
 // process). Where the file system has no locks the save goes on without.
-void markRunning(int fd)
-{
-    (void)::flock(fd, LOCK_EX | LOCK_NB);
-}
+void markRunning(int fd) { (void)::flock(fd, LOCK_EX | LOCK_NB); }
 
 enum class Outcome { Saved, Failed, Unsupported };
 
@@ -428,10 +422,7 @@ bool fileExists(const QString &name)
     return ::stat(QFile::encodeName(name).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-void setUnnamedTemporaryFilesEnabled(bool enabled)
-{
-    g_unnamedTemporaries.store(enabled, std::memory_order_relaxed);
-}
+void setUnnamedTemporaryFilesEnabled(bool enabled) { g_unnamedTemporaries.store(enabled, std::memory_order_relaxed); }
 
 bool fileHolds(const QString &name, QByteArrayView bytes)
 {

@@ -8,10 +8,7 @@ namespace platform {
 
 namespace {
 
-bool isBreak(char16_t c)
-{
-    return c == u'\n' || c == u'\r' || c == 0x2028 || c == 0x2029;
-}
+bool isBreak(char16_t c) { return c == u'\n' || c == u'\r' || c == 0x2028 || c == 0x2029; }
 
 } // namespace
 

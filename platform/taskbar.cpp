@@ -15,13 +15,11 @@
 #include <vector>
 #endif
 
-namespace platform
-{
+namespace platform {
 
 #ifdef MIRVAK_HAVE_XCB
 
-namespace
-{
+namespace {
 
 struct FreeDeleter {
     void operator()(void *p) const { std::free(p); }
@@ -116,10 +114,7 @@ bool setSkipTaskbar(QWidget *window, bool skip)
 
 #else
 
-bool setSkipTaskbar(QWidget *, bool)
-{
-    return false;
-}
+bool setSkipTaskbar(QWidget *, bool) { return false; }
 
 #endif
 

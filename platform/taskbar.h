@@ -3,8 +3,7 @@
 
 class QWidget;
 
-namespace platform
-{
+namespace platform {
 
 // Asks that the window's button be left out of the task bar (skip) or shown in it again,
 // through the EWMH state _NET_WM_STATE_SKIP_TASKBAR on X11. The window stays shown.

@@ -4,15 +4,9 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 
-int tagOf(const QObject *control)
-{
-    return control->property("Tag").toInt();
-}
+int tagOf(const QObject *control) { return control->property("Tag").toInt(); }
 
-void setTag(QObject *control, int value)
-{
-    control->setProperty("Tag", value);
-}
+void setTag(QObject *control, int value) { control->setProperty("Tag", value); }
 
 namespace widgets {
 namespace {
@@ -47,9 +41,6 @@ void selectPage(QTabWidget *control, QWidget *page)
     control->setCurrentWidget(page);
 }
 
-void onClick(QWidget *control, std::function<void()> handler)
-{
-    new ClickFilter(control, std::move(handler));
-}
+void onClick(QWidget *control, std::function<void()> handler) { new ClickFilter(control, std::move(handler)); }
 
 } // namespace widgets

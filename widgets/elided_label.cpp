@@ -19,9 +19,8 @@ public:
             return false;
         auto *label = static_cast<QLabel *>(watched);
         QPainter painter(label);
-        label->style()->drawItemText(&painter, label->contentsRect(), int(label->alignment()),
-                                     label->palette(), label->isEnabled(), shownText(label),
-                                     label->foregroundRole());
+        label->style()->drawItemText(&painter, label->contentsRect(), int(label->alignment()), label->palette(),
+                                     label->isEnabled(), shownText(label), label->foregroundRole());
         return true;
     }
 };

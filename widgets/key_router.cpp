@@ -14,8 +14,8 @@ namespace widgets {
 
 using platform::InputLayout;
 using platform::layoutChar;
-using platform::usKey;
 using platform::restrictTo1251;
+using platform::usKey;
 namespace {
 
 bool isTextBox(QObject *object)
@@ -74,8 +74,7 @@ std::function<void()> KeyRouter::commandFor(const QKeyEvent *key) const
 {
     // While a modal box (an error box) is open the window behind it takes no commands,
     // as its own shortcuts do not fire then either.
-    if ((key->modifiers() & kCommandModifiers) != Qt::AltModifier || !m_commands
-        || QApplication::activeModalWidget())
+    if ((key->modifiers() & kCommandModifiers) != Qt::AltModifier || !m_commands || QApplication::activeModalWidget())
         return {};
     const QChar us = usKey(key->nativeScanCode());
     return us.isNull() ? std::function<void()>() : m_commands(us);

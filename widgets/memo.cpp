@@ -58,8 +58,7 @@ QByteArray canonicalLineFile(QByteArray bytes)
         ++pairs;
     }
     qsizetype feeds = 0;
-    for (const char *p = begin; regular && (p = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p))));
-         ++p)
+    for (const char *p = begin; regular && (p = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)))); ++p)
         ++feeds;
     if (regular && feeds == pairs)
         return bytes;
@@ -81,10 +80,7 @@ qsizetype longestLine(const QByteArray &bytes)
     }
 }
 
-bool isBlockBreak(QChar c)
-{
-    return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator;
-}
+bool isBlockBreak(QChar c) { return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator; }
 
 // True when every character of text, apart from the paragraph separators, becomes one
 // byte of its own in the line file, whatever stands next to it: then a position's byte
@@ -145,10 +141,7 @@ QString Memo::text() const
     return raw;
 }
 
-QString Memo::rawText() const
-{
-    return document()->toRawText();
-}
+QString Memo::rawText() const { return document()->toRawText(); }
 
 QByteArray Memo::encodedText() const
 {
@@ -341,10 +334,7 @@ void Memo::appendLine(const QString &line)
     emit changed();
 }
 
-void Memo::clearSilently()
-{
-    replaceText(QString());
-}
+void Memo::clearSilently() { replaceText(QString()); }
 
 void Memo::setScrollBars(ScrollBars bars)
 {
@@ -418,7 +408,7 @@ void Memo::keyPressEvent(QKeyEvent *event)
         bool fits = true;
         if (key == Qt::Key_Return || key == Qt::Key_Enter)
             fits = mayInsert(event->modifiers() & Qt::ShiftModifier ? QString(QChar::LineSeparator)
-                                                                     : QStringLiteral("\n"));
+                                                                    : QStringLiteral("\n"));
         else if (key == Qt::Key_Backspace || key == Qt::Key_Delete)
             fits = mayInsert(QString(), key == Qt::Key_Backspace, key == Qt::Key_Delete);
         else if (!text.isEmpty() && (text.at(0).isPrint() || text.at(0) == u'\t'))

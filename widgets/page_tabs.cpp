@@ -94,9 +94,6 @@ private:
 
 } // namespace
 
-void focusTabsOnClick(QTabWidget *control)
-{
-    new TabClickFocus(control);
-}
+void focusTabsOnClick(QTabWidget *control) { new TabClickFocus(control); }
 
 } // namespace widgets

@@ -99,8 +99,8 @@ std::string startXvfb(const std::string &xvfb)
         ::dup2(null, STDOUT_FILENO);
         ::dup2(null, STDERR_FILENO);
         const std::string fd = std::to_string(fds[1]);
-        ::execlp(xvfb.c_str(), xvfb.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
-                 "-nolisten", "tcp", static_cast<char *>(nullptr));
+        ::execlp(xvfb.c_str(), xvfb.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+                 "tcp", static_cast<char *>(nullptr));
         ::_exit(127);
     }
     g_server = pid;
@@ -297,8 +297,7 @@ int main(int argc, char **argv)
             if (options.verbose) {
                 std::fprintf(stderr, "run %d %s%s: %.1f ms CPU/min, %.2f wake-ups/s (", run + 1,
                              std::filesystem::path(rows[row].first).filename().c_str(),
-                             rows[row].second ? " (unmapped)" : "", sample.cpuMsPerMinute,
-                             sample.wakeupsPerSecond);
+                             rows[row].second ? " (unmapped)" : "", sample.cpuMsPerMinute, sample.wakeupsPerSecond);
                 for (const auto &[name, rate] : sample.wakeupsByThread)
                     std::fprintf(stderr, " %s %.2f", name.c_str(), rate);
                 std::fputs(" )\n", stderr);
@@ -319,8 +318,8 @@ int main(int argc, char **argv)
             v.push_back(s.wakeupsPerSecond);
         return median(v);
     };
-    std::printf("idle, unfocused, %.0f s measured after %d ms, %d runs, medians\n", options.seconds,
-                options.settleMs, options.runs);
+    std::printf("idle, unfocused, %.0f s measured after %d ms, %d runs, medians\n", options.seconds, options.settleMs,
+                options.runs);
     std::printf("%-28s %14s %14s %12s\n", "program", "CPU ms/min", "wake-ups/s", "CPU to floor");
     const double floorCpu = cpu(1);
     for (size_t row = 0; row < rows.size(); ++row) {

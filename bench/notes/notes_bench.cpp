@@ -47,9 +47,9 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/inotify.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
-#include <sys/inotify.h>
 #include <unistd.h>
 
 namespace {
@@ -99,10 +99,23 @@ public:
 QString noteText(qsizetype bytes, bool lines = true, int variant = 0)
 {
     static const char16_t *const words[] = {
-        u"заметка", u"список", u"покупок", u"молоко", u"хлеб", u"встреча", u"в", u"и", u"на",
-        u"понедельник", u"позвонить", u"Ивану", u"Петровичу", u"проект", u"отчёт", u"срок",
-        u"note", u"meeting", u"at", u"10:30", u"call", u"Anna", u"re:", u"invoice", u"#42",
-        u"https://example.org/path", u"TODO", u"release", u"v2.0", u"—", u"«важно»", u"(draft)", u"e-mail",
+        u"заметка",   u"список",
+        u"покупок",   u"молоко",
+        u"хлеб",      u"встреча",
+        u"в",         u"и",
+        u"на",        u"понедельник",
+        u"позвонить", u"Ивану",
+        u"Петровичу", u"проект",
+        u"отчёт",     u"срок",
+        u"note",      u"meeting",
+        u"at",        u"10:30",
+        u"call",      u"Anna",
+        u"re:",       u"invoice",
+        u"#42",       u"https://example.org/path",
+        u"TODO",      u"release",
+        u"v2.0",      u"—",
+        u"«важно»",   u"(draft)",
+        u"e-mail",
     };
     constexpr int wordCount = int(sizeof words / sizeof *words);
     quint32 seed = 12345;
@@ -141,8 +154,8 @@ QString noteText(qsizetype bytes, bool lines = true, int variant = 0)
 void writeFile(const QString &name, const QByteArray &bytes)
 {
     QFile file(name);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()
-        || !file.flush() || ::fsync(file.handle()) != 0)
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush()
+        || ::fsync(file.handle()) != 0)
         qFatal("cannot write %s", qPrintable(name));
 }
 
@@ -258,7 +271,8 @@ public:
     FileClock(const QString &folder, const QString &name) : m_name(QFile::encodeName(name))
     {
         m_fd = ::inotify_init1(IN_CLOEXEC);
-        if (m_fd < 0 || ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_MOVED_TO | IN_CLOSE_WRITE) < 0)
+        if (m_fd < 0
+            || ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_MOVED_TO | IN_CLOSE_WRITE) < 0)
             qFatal("inotify");
         if (::pipe2(m_stop, O_CLOEXEC) != 0)
             qFatal("pipe");
@@ -468,8 +482,8 @@ void benchReload(const QString &base, qsizetype size, int runs)
     const double floorR = median(floorRead), floorB = median(floorReplace);
     std::printf("F5 with %s note1.mvk and LINKS.mvk (%d runs, medians in ms)\n",
                 qPrintable(QString::number(size >> 20) + QStringLiteral(" MiB")), runs);
-    std::printf("  floor read+decode %8.2f   floor bare replace %8.2f   (page faults %.0f / %.0f)\n", floorR,
-                floorB, median(readFaults), median(replaceFaults));
+    std::printf("  floor read+decode %8.2f   floor bare replace %8.2f   (page faults %.0f / %.0f)\n", floorR, floorB,
+                median(readFaults), median(replaceFaults));
     std::printf("  F5 unchanged      %8.2f   = %5.2f x read+decode (target <= 3)   (page faults %.0f)\n",
                 median(unchanged), median(unchanged) / floorR, median(unchangedFaults));
     std::printf("  F5 changed        %8.2f   = %5.2f x bare replace (target <= 1.2)   (page faults %.0f)\n",
@@ -532,7 +546,8 @@ void benchKeys(const QString &base, qsizetype size, int runs)
             barePaint.push_back(std::chrono::duration<double, std::milli>(*bareFrames.last - bareStart).count());
             settle();
             const QByteArray current = p.note->encodedText();
-            floorWrite.push_back(msOf([&] { atomicSave(QFile::encodeName(p.path(QStringLiteral("floor.bin"))), current); }));
+            floorWrite.push_back(
+                msOf([&] { atomicSave(QFile::encodeName(p.path(QStringLiteral("floor.bin"))), current); }));
             p.note->activateWindow();
             p.note->setFocus();
         }

@@ -19,9 +19,9 @@
 
 #include "app/mainf.h"
 #include "pages/note_slots.h"
-#include "widgets/control_state.h"
 #include "platform/desktop.h"
 #include "platform/line_file.h"
+#include "widgets/control_state.h"
 #include "widgets/memo.h"
 
 #include <QApplication>
@@ -123,10 +123,23 @@ double microsecondsPerFault()
 QString noteText(qsizetype bytes)
 {
     static const char16_t *const words[] = {
-        u"заметка", u"список", u"покупок", u"молоко", u"хлеб", u"встреча", u"в", u"и", u"на",
-        u"понедельник", u"позвонить", u"Ивану", u"Петровичу", u"проект", u"отчёт", u"срок",
-        u"note", u"meeting", u"at", u"10:30", u"call", u"Anna", u"re:", u"invoice", u"#42",
-        u"https://example.org/path", u"TODO", u"release", u"v2.0", u"—", u"«важно»", u"(draft)", u"e-mail",
+        u"заметка",   u"список",
+        u"покупок",   u"молоко",
+        u"хлеб",      u"встреча",
+        u"в",         u"и",
+        u"на",        u"понедельник",
+        u"позвонить", u"Ивану",
+        u"Петровичу", u"проект",
+        u"отчёт",     u"срок",
+        u"note",      u"meeting",
+        u"at",        u"10:30",
+        u"call",      u"Anna",
+        u"re:",       u"invoice",
+        u"#42",       u"https://example.org/path",
+        u"TODO",      u"release",
+        u"v2.0",      u"—",
+        u"«важно»",   u"(draft)",
+        u"e-mail",
     };
     constexpr int wordCount = int(sizeof words / sizeof *words);
     quint32 seed = 12345;
@@ -177,12 +190,18 @@ QString fileSystemOf(const QString &folder)
     if (::statfs(QFile::encodeName(folder).constData(), &fs) != 0)
         return QStringLiteral("?");
     switch (static_cast<unsigned long>(fs.f_type)) {
-    case 0xEF53: return QStringLiteral("ext4");
-    case 0x01021994: return QStringLiteral("tmpfs");
-    case 0x58465342: return QStringLiteral("xfs");
-    case 0x9123683E: return QStringLiteral("btrfs");
-    case 0x794C7630: return QStringLiteral("overlayfs");
-    default: return QStringLiteral("0x") + QString::number(static_cast<unsigned long>(fs.f_type), 16);
+    case 0xEF53:
+        return QStringLiteral("ext4");
+    case 0x01021994:
+        return QStringLiteral("tmpfs");
+    case 0x58465342:
+        return QStringLiteral("xfs");
+    case 0x9123683E:
+        return QStringLiteral("btrfs");
+    case 0x794C7630:
+        return QStringLiteral("overlayfs");
+    default:
+        return QStringLiteral("0x") + QString::number(static_cast<unsigned long>(fs.f_type), 16);
     }
 }
 
@@ -223,8 +242,7 @@ int runsFor(qsizetype bytes, double scale)
     return std::max(3, int(runs * scale)) | 1;
 }
 
-Row measure(Tmainf &window, widgets::Memo *note, QWidget *slotBar, const QString &folder, qsizetype size,
-            int runs)
+Row measure(Tmainf &window, widgets::Memo *note, QWidget *slotBar, const QString &folder, qsizetype size, int runs)
 {
     Row row;
     row.size = sizeName(size);
@@ -272,10 +290,12 @@ Row measure(Tmainf &window, widgets::Memo *note, QWidget *slotBar, const QString
     for (int run = 0; run < runs; ++run) {
         const std::function<void()> steps[4] = {
             [&] {
-                floor.push_back(msOf([&] {
-                    if (!atomicSave(floorFile, bytes))
-                        qFatal("floor save failed");
-                }, &floorCpu));
+                floor.push_back(msOf(
+                    [&] {
+                        if (!atomicSave(floorFile, bytes))
+                            qFatal("floor save failed");
+                    },
+                    &floorCpu));
             },
             [&] {
                 {
@@ -290,23 +310,27 @@ Row measure(Tmainf &window, widgets::Memo *note, QWidget *slotBar, const QString
                     }
                 }
                 // noteChange queues the save behind the frame; flushSave makes it now.
-                change.push_back(msOf([&] {
-                    window.noteSlots().noteChange();
-                    window.noteSlots().flushSave();
-                }, &changeCpu, &changeFaults));
+                change.push_back(msOf(
+                    [&] {
+                        window.noteSlots().noteChange();
+                        window.noteSlots().flushSave();
+                    },
+                    &changeCpu, &changeFaults));
             },
             [&] {
                 // The key and the event loop after it: its frame, then its save.
-                keystroke.push_back(msOf([&] {
-                    typeKey();
-                    QCoreApplication::sendPostedEvents();
-                }, &keystrokeCpu, &keystrokeFaults));
+                keystroke.push_back(msOf(
+                    [&] {
+                        typeKey();
+                        QCoreApplication::sendPostedEvents();
+                    },
+                    &keystrokeCpu, &keystrokeFaults));
                 paint.push_back(msOf([] { QCoreApplication::processEvents(); }));
             },
             [&] {
                 std::vector<double> unusedCpu;
-                whole.push_back(msOf([&] { save(platform::lineFileBytes(note->rawText())); }, &unusedCpu,
-                                     &wholeFaults));
+                whole.push_back(
+                    msOf([&] { save(platform::lineFileBytes(note->rawText())); }, &unusedCpu, &wholeFaults));
             },
         };
         for (int k = 0; k < 4; ++k)
@@ -366,10 +390,9 @@ Row measure(Tmainf &window, widgets::Memo *note, QWidget *slotBar, const QString
 
 void usage()
 {
-    std::fprintf(stderr,
-                 "usage: save_bench [--folder BASE] [--scale X] [--sizes KIB,KIB,...]\n"
-                 "  BASE: where the temporary program folder goes (default: the system's temp folder)\n"
-                 "  X: runs per size relative to the defaults (201, 101, 41, 15)\n");
+    std::fprintf(stderr, "usage: save_bench [--folder BASE] [--scale X] [--sizes KIB,KIB,...]\n"
+                         "  BASE: where the temporary program folder goes (default: the system's temp folder)\n"
+                         "  X: runs per size relative to the defaults (201, 101, 41, 15)\n");
     std::exit(2);
 }
 
@@ -426,15 +449,15 @@ int main(int argc, char *argv[])
 
     std::printf("Keystroke save in %s (%s, device %s); medians in ms\n", qPrintable(folder),
                 qPrintable(fileSystemOf(folder)), qPrintable(deviceOf(folder)));
-    std::printf("%-7s %4s %8s %9s %9s %9s %7s %7s %7s\n", "size", "runs", "floor", "(a)change", "(b)key",
-                "(c)whole", "(a)/fl", "(b)/fl", "(c)/fl");
+    std::printf("%-7s %4s %8s %9s %9s %9s %7s %7s %7s\n", "size", "runs", "floor", "(a)change", "(b)key", "(c)whole",
+                "(a)/fl", "(b)/fl", "(c)/fl");
     std::fflush(stdout);
     std::vector<Row> rows;
     for (const qsizetype size : options.sizes) {
         const Row row = measure(window, note, slotBar, folder, size, runsFor(size, options.scale));
-        std::printf("%-7s %4d %8.3f %9.3f %9.3f %9.3f %7.2f %7.2f %7.2f\n", qPrintable(row.size), row.runs,
-                    row.floor, row.change, row.keystroke, row.whole, row.change / row.floor,
-                    row.keystroke / row.floor, row.whole / row.floor);
+        std::printf("%-7s %4d %8.3f %9.3f %9.3f %9.3f %7.2f %7.2f %7.2f\n", qPrintable(row.size), row.runs, row.floor,
+                    row.change, row.keystroke, row.whole, row.change / row.floor, row.keystroke / row.floor,
+                    row.whole / row.floor);
         std::fflush(stdout);
         rows.push_back(row);
     }
@@ -442,12 +465,11 @@ int main(int argc, char *argv[])
                 "encode + write; edit only = keystroke with no slot current (edit and the copy's upkeep);\n"
                 "CPU = the thread's processor time of floor, (a), (b); rebuilds = whole encodings of the\n"
                 "copy during all runs (0: every keystroke updated it in place)\n");
-    std::printf("%-7s %6s %7s %8s %8s %9s %7s %9s %7s %7s %15s %8s\n", "size", "copy", "write", "raw text",
-                "encode", "edit only", "repaint", "floor CPU", "(a)CPU", "(b)CPU", "faults a/b/c", "rebuilds");
+    std::printf("%-7s %6s %7s %8s %8s %9s %7s %9s %7s %7s %15s %8s\n", "size", "copy", "write", "raw text", "encode",
+                "edit only", "repaint", "floor CPU", "(a)CPU", "(b)CPU", "faults a/b/c", "rebuilds");
     for (const Row &row : rows) {
         char faults[48];
-        std::snprintf(faults, sizeof faults, "%.0f/%.0f/%.0f", row.changeFaults, row.keystrokeFaults,
-                      row.wholeFaults);
+        std::snprintf(faults, sizeof faults, "%.0f/%.0f/%.0f", row.changeFaults, row.keystrokeFaults, row.wholeFaults);
         std::printf("%-7s %6.3f %7.3f %8.3f %8.3f %9.3f %7.3f %9.3f %7.3f %7.3f %15s %8d\n", qPrintable(row.size),
                     row.encoded, row.write, row.rawText, row.encode, row.editOnly, row.paint, row.floorCpu,
                     row.changeCpu, row.keystrokeCpu, faults, row.rebuilds);

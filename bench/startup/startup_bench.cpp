@@ -26,8 +26,8 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -93,8 +93,8 @@ std::string startXvfb(const std::string &xvfb)
         ::dup2(null, STDOUT_FILENO);
         ::dup2(null, STDERR_FILENO);
         const std::string fd = std::to_string(fds[1]);
-        ::execlp(xvfb.c_str(), xvfb.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
-                 "-nolisten", "tcp", static_cast<char *>(nullptr));
+        ::execlp(xvfb.c_str(), xvfb.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+                 "tcp", static_cast<char *>(nullptr));
         ::_exit(127);
     }
     g_server = pid;
@@ -166,10 +166,7 @@ double microsecondsPerFault()
 }
 
 // A window may vanish between its MapNotify and our property request; that is no fault.
-int ignoreXErrors(Display *, XErrorEvent *)
-{
-    return 0;
-}
+int ignoreXErrors(Display *, XErrorEvent *) { return 0; }
 
 long windowPid(Display *display, Window window)
 {
@@ -180,8 +177,8 @@ long windowPid(Display *display, Window window)
     unsigned long after = 0;
     unsigned char *data = nullptr;
     long pid = -1;
-    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
-                           &data) == Success
+    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data)
+            == Success
         && data) {
         if (type == XA_CARDINAL && format == 32 && count == 1)
             pid = long(*reinterpret_cast<unsigned long *>(data));
@@ -296,8 +293,12 @@ Summary summarize(const std::vector<Sample> &samples)
         settled.push_back(s.hwmSettledKiB / 1024.0);
         faults.push_back(double(s.faultsAtMap));
     }
-    return {median(map), *std::min_element(map.begin(), map.end()), *std::max_element(map.begin(), map.end()),
-            median(atMap), median(settled), median(faults)};
+    return {median(map),
+            *std::min_element(map.begin(), map.end()),
+            *std::max_element(map.begin(), map.end()),
+            median(atMap),
+            median(settled),
+            median(faults)};
 }
 
 void usage()
@@ -376,8 +377,8 @@ int main(int argc, char **argv)
             samples[which].push_back(s);
             if (options.verbose)
                 std::printf("run %2d %-20s map %7.1f ms  VmHWM %6.1f MiB at map, %6.1f MiB settled\n", run + 1,
-                            std::filesystem::path(programs[which]).filename().c_str(), s.mapMs,
-                            s.hwmAtMapKiB / 1024.0, s.hwmSettledKiB / 1024.0);
+                            std::filesystem::path(programs[which]).filename().c_str(), s.mapMs, s.hwmAtMapKiB / 1024.0,
+                            s.hwmSettledKiB / 1024.0);
         }
     }
     XCloseDisplay(display);
@@ -389,8 +390,8 @@ int main(int argc, char **argv)
     const Summary &floor = summaries[1];
     std::printf("Start-up under Xvfb %s, %d runs each, taking turns; medians (time min..max)\n", displayName.c_str(),
                 options.runs);
-    std::printf("%-20s %9s %15s %10s %12s %7s %7s %7s %8s\n", "", "map (ms)", "range (ms)", "VmHWM@map",
-                "VmHWM+settle", "time/fl", "mem/fl", "mem+/fl", "faults");
+    std::printf("%-20s %9s %15s %10s %12s %7s %7s %7s %8s\n", "", "map (ms)", "range (ms)", "VmHWM@map", "VmHWM+settle",
+                "time/fl", "mem/fl", "mem+/fl", "faults");
     for (size_t k = 0; k < count; ++k) {
         const Summary &s = summaries[k];
         char range[32];
@@ -412,7 +413,6 @@ int main(int argc, char **argv)
     const double timeRatio = summaries[0].mapMs / floor.mapMs;
     std::printf("(VmHWM+settle: peak RSS %d ms after the map, the first paint included)\n", options.settleMs);
     std::printf("time ratio %s/%s %.2f, target 1.30: %s\n", std::filesystem::path(programs[0]).filename().c_str(),
-                std::filesystem::path(programs[1]).filename().c_str(), timeRatio,
-                timeRatio <= 1.3 ? "met" : "missed");
+                std::filesystem::path(programs[1]).filename().c_str(), timeRatio, timeRatio <= 1.3 ? "met" : "missed");
     return 0;
 }

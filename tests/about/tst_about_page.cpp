@@ -15,8 +15,7 @@
 #include <QtTest>
 #include <memory>
 
-namespace
-{
+namespace {
 
 const QColor kNavy(0, 0, 128);
 const QColor kRed(255, 0, 0);
@@ -72,10 +71,7 @@ struct PageWidgets {
     }
 };
 
-QColor textColour(const QWidget *label)
-{
-    return label->palette().color(QPalette::WindowText);
-}
+QColor textColour(const QWidget *label) { return label->palette().color(QPalette::WindowText); }
 
 QByteArray readAll(const QString &path)
 {
@@ -85,8 +81,7 @@ QByteArray readAll(const QString &path)
 
 } // namespace
 
-class TestAboutPage : public QObject
-{
+class TestAboutPage : public QObject {
     Q_OBJECT
 
 private slots:
@@ -153,8 +148,7 @@ void TestAboutPage::click(QWidget *control)
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
     }
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
-                      control->mapTo(window, control->rect().center()));
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, control->mapTo(window, control->rect().center()));
 }
 
 void TestAboutPage::moveTo(QWidget *control, QPoint pos)
@@ -424,8 +418,8 @@ void TestAboutPage::links()
 {
     QFETCH(QString, control);
     QFETCH(QString, target);
-    QVERIFY(target.startsWith(QLatin1String("https://")) || target.startsWith(QLatin1String("http://")) ||
-            target.startsWith(QLatin1String("mailto:")));
+    QVERIFY(target.startsWith(QLatin1String("https://")) || target.startsWith(QLatin1String("http://"))
+            || target.startsWith(QLatin1String("mailto:")));
     click(m_widgets->child(control));
     QCOMPARE(m_desktop->opened, QStringList{target});
     QVERIFY(m_desktop->errors.isEmpty());
@@ -438,8 +432,7 @@ void TestAboutPage::hover_data()
     QTest::addColumn<QColor>("mail");
     QTest::newRow("over the site") << QStringList{"Label_site"} << kRed << kNavy;
     QTest::newRow("over the mail") << QStringList{"Label_mail"} << kNavy << kRed;
-    QTest::newRow("site, then straight to the mail")
-        << QStringList{"Label_site", "Label_mail"} << kNavy << kRed;
+    QTest::newRow("site, then straight to the mail") << QStringList{"Label_site", "Label_mail"} << kNavy << kRed;
     QTest::newRow("mail, then back to the site") << QStringList{"Label_mail", "Label_site"} << kRed << kNavy;
     QTest::newRow("site, then the frame") << QStringList{"Label_site", "lllllllllllllll"} << kNavy << kNavy;
     QTest::newRow("mail, then the version") << QStringList{"Label_mail", "version"} << kNavy << kNavy;

@@ -12,8 +12,7 @@
 #include <QTimer>
 #include <QtTest>
 
-class TestAboutWindow : public QObject
-{
+class TestAboutWindow : public QObject {
     Q_OBJECT
 
 private slots:

@@ -10,8 +10,7 @@ using about::JokeState;
 using about::kLabelBlack;
 using about::kLabelRed;
 
-namespace
-{
+namespace {
 
 // More ticks than any animation of these tests needs: a run that reaches it never ends.
 const int kTickLimit = 100000;
@@ -25,8 +24,7 @@ struct Run {
 
 // Ticks from state until the animation stops. Before each tick, before(tickIndex, state,
 // pageHeight) may change the state or the height, as a reload or a resize would.
-Run animate(int pageHeight, JokeState state,
-            const std::function<void(int, JokeState &, int &)> &before = nullptr)
+Run animate(int pageHeight, JokeState state, const std::function<void(int, JokeState &, int &)> &before = nullptr)
 {
     Run run;
     for (int i = 0; i < kTickLimit; ++i) {
@@ -54,8 +52,7 @@ JokeState restingAt(int top)
 
 } // namespace
 
-class TestLogoAnimation : public QObject
-{
+class TestLogoAnimation : public QObject {
     Q_OBJECT
 
 private slots:
@@ -102,10 +99,10 @@ void TestLogoAnimation::animation_data()
     QTest::addColumn<int>("height");
     QTest::addColumn<QList<int>>("tops");
     // The logo's top after each tick from rest at 24; the last tick is the stop.
-    QTest::newRow("layout height 362")
-        << 362 << QList<int>{25,  27,  30,  34,  39,  45,  52,  60,  69,  79,  90,  102, 115, 129,
-                             144, 160, 177, 195, 214, 234, 255, 277, 300, 276, 253, 231, 210, 190,
-                             171, 153, 136, 120, 105, 91,  78,  66,  55,  45,  36,  28,  21,  21};
+    QTest::newRow("layout height 362") << 362 << QList<int>{25,  27,  30,  34,  39,  45,  52,  60,  69,  79,  90,
+                                                            102, 115, 129, 144, 160, 177, 195, 214, 234, 255, 277,
+                                                            300, 276, 253, 231, 210, 190, 171, 153, 136, 120, 105,
+                                                            91,  78,  66,  55,  45,  36,  28,  21,  21};
     QTest::newRow("page of 30 stops at once") << 30 << QList<int>{24};
     QTest::newRow("page of 20 stops at once") << 20 << QList<int>{24};
     QTest::newRow("page of 31 makes one step") << 31 << QList<int>{25, 23, 23};

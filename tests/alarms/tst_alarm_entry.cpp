@@ -117,15 +117,42 @@ void TestAlarmEntry::splitEntry_data()
     QTest::addColumn<QString>("date");
     QTest::addColumn<QString>("flag");
 
-    QTest::newRow("entry") << "07:30:00/01.01.2004/Y/" << "07:30:00" << "01.01.2004" << "Y";
-    QTest::newRow("date with two slashes") << "12:00:00 AM/1/1/04/N/" << "12:00:00 AM" << "1/1/04" << "N";
-    QTest::newRow("empty fields") << "///" << "" << "" << "";
-    QTest::newRow("flag is taken whole") << "1:00:00/01.01.2004/YES/" << "1:00:00" << "01.01.2004" << "YES";
-    QTest::newRow("text after the last slash") << "a/b/Y/rest" << "a" << "b" << "Y";
-    QTest::newRow("two separators") << "a/b/Y" << "a" << "b" << "Y";
-    QTest::newRow("one separator") << "a/b" << "a" << "b" << "";
-    QTest::newRow("no separator") << "abc" << "abc" << "" << "";
-    QTest::newRow("empty") << "" << "" << "" << "";
+    QTest::newRow("entry") << "07:30:00/01.01.2004/Y/"
+                           << "07:30:00"
+                           << "01.01.2004"
+                           << "Y";
+    QTest::newRow("date with two slashes") << "12:00:00 AM/1/1/04/N/"
+                                           << "12:00:00 AM"
+                                           << "1/1/04"
+                                           << "N";
+    QTest::newRow("empty fields") << "///"
+                                  << ""
+                                  << ""
+                                  << "";
+    QTest::newRow("flag is taken whole") << "1:00:00/01.01.2004/YES/"
+                                         << "1:00:00"
+                                         << "01.01.2004"
+                                         << "YES";
+    QTest::newRow("text after the last slash") << "a/b/Y/rest"
+                                               << "a"
+                                               << "b"
+                                               << "Y";
+    QTest::newRow("two separators") << "a/b/Y"
+                                    << "a"
+                                    << "b"
+                                    << "Y";
+    QTest::newRow("one separator") << "a/b"
+                                   << "a"
+                                   << "b"
+                                   << "";
+    QTest::newRow("no separator") << "abc"
+                                  << "abc"
+                                  << ""
+                                  << "";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << ""
+                           << "";
 }
 
 void TestAlarmEntry::splitEntry()
@@ -143,12 +170,24 @@ void TestAlarmEntry::unreadableFields_data()
     QTest::addColumn<QString>("time");
     QTest::addColumn<QString>("date");
 
-    QTest::newRow("ru empty") << "ru_RU" << "" << "";
-    QTest::newRow("ru out of range") << "ru_RU" << "24:00:00" << "31.02.2004";
-    QTest::newRow("ru words") << "ru_RU" << "семь" << "вчера";
-    QTest::newRow("ru other format") << "ru_RU" << "7:30 PM" << "1/1/04";
-    QTest::newRow("ru trailing text") << "ru_RU" << "07:30:00 UTC" << "01.01.2004Y";
-    QTest::newRow("us half a date") << "en_US" << "12:00:00" << "1";
+    QTest::newRow("ru empty") << "ru_RU"
+                              << ""
+                              << "";
+    QTest::newRow("ru out of range") << "ru_RU"
+                                     << "24:00:00"
+                                     << "31.02.2004";
+    QTest::newRow("ru words") << "ru_RU"
+                              << "семь"
+                              << "вчера";
+    QTest::newRow("ru other format") << "ru_RU"
+                                     << "7:30 PM"
+                                     << "1/1/04";
+    QTest::newRow("ru trailing text") << "ru_RU"
+                                      << "07:30:00 UTC"
+                                      << "01.01.2004Y";
+    QTest::newRow("us half a date") << "en_US"
+                                    << "12:00:00"
+                                    << "1";
 }
 
 void TestAlarmEntry::unreadableFields()
@@ -169,22 +208,21 @@ void TestAlarmEntry::rings_data()
     QTest::addColumn<bool>("rings");
 
     const QTime seven30(7, 30);
-    QTest::newRow("tick reaches the time") << seven30 << at("2026-03-10T07:29:59") << at("2026-03-10T07:30:00")
-                                           << true << true;
-    QTest::newRow("late tick within the second") << seven30 << at("2026-03-10T07:29:59.900")
-                                                 << at("2026-03-10T07:30:00.950") << true << true;
+    QTest::newRow("tick reaches the time")
+        << seven30 << at("2026-03-10T07:29:59") << at("2026-03-10T07:30:00") << true << true;
+    QTest::newRow("late tick within the second")
+        << seven30 << at("2026-03-10T07:29:59.900") << at("2026-03-10T07:30:00.950") << true << true;
     QTest::newRow("not yet") << seven30 << at("2026-03-10T07:29:58") << at("2026-03-10T07:29:59") << true << false;
-    QTest::newRow("rang on the tick before") << seven30 << at("2026-03-10T07:30:00") << at("2026-03-10T07:30:01")
-                                             << true << false;
+    QTest::newRow("rang on the tick before")
+        << seven30 << at("2026-03-10T07:30:00") << at("2026-03-10T07:30:01") << true << false;
     QTest::newRow("switched off") << seven30 << at("2026-03-10T07:29:59") << at("2026-03-10T07:30:00") << false
                                   << false;
     QTest::newRow("next day again") << seven30 << at("2026-03-11T07:29:59") << at("2026-03-11T07:30:00") << true
                                     << true;
 
-    QTest::newRow("midnight") << QTime(0, 0) << at("2026-03-10T23:59:59") << at("2026-03-11T00:00:00") << true
-                              << true;
-    QTest::newRow("last second of the day") << QTime(23, 59, 59) << at("2026-03-10T23:59:58")
-                                            << at("2026-03-10T23:59:59") << true << true;
+    QTest::newRow("midnight") << QTime(0, 0) << at("2026-03-10T23:59:59") << at("2026-03-11T00:00:00") << true << true;
+    QTest::newRow("last second of the day")
+        << QTime(23, 59, 59) << at("2026-03-10T23:59:58") << at("2026-03-10T23:59:59") << true << true;
     QTest::newRow("slow tick across midnight, after it")
         << QTime(0, 0, 1) << at("2026-03-10T23:59:59") << at("2026-03-11T00:00:02") << true << true;
     QTest::newRow("slow tick across midnight, before it")
@@ -194,25 +232,25 @@ void TestAlarmEntry::rings_data()
     QTest::newRow("across midnight, the second before")
         << QTime(23, 59, 59) << at("2026-03-10T23:59:59") << at("2026-03-11T00:00:00") << true << false;
 
-    QTest::newRow("jump forward across it") << QTime(8, 0) << at("2026-03-10T07:00:00") << at("2026-03-10T09:00:00")
-                                            << true << true;
-    QTest::newRow("jump forward short of it") << QTime(10, 0) << at("2026-03-10T07:00:00")
-                                              << at("2026-03-10T09:00:00") << true << false;
-    QTest::newRow("jump forward, switched off") << QTime(8, 0) << at("2026-03-10T07:00:00")
-                                                << at("2026-03-10T09:00:00") << false << false;
+    QTest::newRow("jump forward across it")
+        << QTime(8, 0) << at("2026-03-10T07:00:00") << at("2026-03-10T09:00:00") << true << true;
+    QTest::newRow("jump forward short of it")
+        << QTime(10, 0) << at("2026-03-10T07:00:00") << at("2026-03-10T09:00:00") << true << false;
+    QTest::newRow("jump forward, switched off")
+        << QTime(8, 0) << at("2026-03-10T07:00:00") << at("2026-03-10T09:00:00") << false << false;
     QTest::newRow("jump across a night") << QTime(6, 0) << at("2026-03-10T22:00:00") << at("2026-03-11T07:00:00")
                                          << true << true;
-    QTest::newRow("jump of exactly a day") << QTime(10, 0) << at("2026-03-10T10:00:00")
-                                           << at("2026-03-11T10:00:00") << true << true;
-    QTest::newRow("jump of days, any time") << QTime(3, 0) << at("2026-03-10T10:00:00")
-                                            << at("2026-03-13T09:00:00") << true << true;
+    QTest::newRow("jump of exactly a day")
+        << QTime(10, 0) << at("2026-03-10T10:00:00") << at("2026-03-11T10:00:00") << true << true;
+    QTest::newRow("jump of days, any time")
+        << QTime(3, 0) << at("2026-03-10T10:00:00") << at("2026-03-13T09:00:00") << true << true;
 
     QTest::newRow("clock stands still") << seven30 << at("2026-03-10T07:30:00") << at("2026-03-10T07:30:00") << true
                                         << false;
-    QTest::newRow("clock goes back over it") << seven30 << at("2026-03-10T07:31:00") << at("2026-03-10T07:29:00")
-                                             << true << false;
-    QTest::newRow("clock goes back a day") << seven30 << at("2026-03-11T07:29:59") << at("2026-03-10T07:30:00")
-                                           << true << false;
+    QTest::newRow("clock goes back over it")
+        << seven30 << at("2026-03-10T07:31:00") << at("2026-03-10T07:29:00") << true << false;
+    QTest::newRow("clock goes back a day")
+        << seven30 << at("2026-03-11T07:29:59") << at("2026-03-10T07:30:00") << true << false;
     QTest::newRow("no previous tick") << seven30 << QDateTime() << at("2026-03-10T07:30:00") << true << false;
 }
 

@@ -101,10 +101,7 @@ struct Fixture {
     std::unique_ptr<AlarmsPage> page;
 };
 
-QDateTime on10March(int h, int m, int s = 0)
-{
-    return QDateTime(QDate(2026, 3, 10), QTime(h, m, s));
-}
+QDateTime on10March(int h, int m, int s = 0) { return QDateTime(QDate(2026, 3, 10), QTime(h, m, s)); }
 
 } // namespace
 
@@ -138,8 +135,8 @@ private slots:
 void TestAlarmsPage::look()
 {
     Fixture f;
-    for (QWidget *widget : {static_cast<QWidget *>(f.w.t1), static_cast<QWidget *>(f.w.d1),
-                            static_cast<QWidget *>(f.w.LBB)})
+    for (QWidget *widget :
+         {static_cast<QWidget *>(f.w.t1), static_cast<QWidget *>(f.w.d1), static_cast<QWidget *>(f.w.LBB)})
         QCOMPARE(widget->palette().color(QPalette::Base), kSkyBlue);
     for (QWidget *widget : {static_cast<QWidget *>(f.w.Label6), static_cast<QWidget *>(f.w.Label5),
                             static_cast<QWidget *>(f.w.Label7), static_cast<QWidget *>(f.w.LBB)}) {
@@ -465,13 +462,18 @@ void TestAlarmsPage::selectFailure_data()
     QTest::addColumn<QTime>("time");
 
     // The time is read first: a bad one changes nothing.
-    QTest::newRow("time") << "7 часов/01.01.2004/N/" << "'7 часов' is not a valid time." << QTime(12, 0);
-    QTest::newRow("time and date") << "25:00:00/32.01.2004/N/" << "'25:00:00' is not a valid time." << QTime(12, 0);
+    QTest::newRow("time") << "7 часов/01.01.2004/N/"
+                          << "'7 часов' is not a valid time." << QTime(12, 0);
+    QTest::newRow("time and date") << "25:00:00/32.01.2004/N/"
+                                   << "'25:00:00' is not a valid time." << QTime(12, 0);
     // A bad date fails after the time has been set; the date and the box keep their values.
-    QTest::newRow("date") << "07:30:00/31.02.2004/N/" << "'31.02.2004' is not a valid date." << QTime(7, 30);
+    QTest::newRow("date") << "07:30:00/31.02.2004/N/"
+                          << "'31.02.2004' is not a valid date." << QTime(7, 30);
     // A date in another locale's format.
-    QTest::newRow("us date") << "07:30:00/1/1/04/N/" << "'1/1/04' is not a valid date." << QTime(7, 30);
-    QTest::newRow("no separators") << "07:30:00" << "'' is not a valid date." << QTime(7, 30);
+    QTest::newRow("us date") << "07:30:00/1/1/04/N/"
+                             << "'1/1/04' is not a valid date." << QTime(7, 30);
+    QTest::newRow("no separators") << "07:30:00"
+                                   << "'' is not a valid date." << QTime(7, 30);
 }
 
 void TestAlarmsPage::selectFailure()

@@ -52,8 +52,7 @@ inline void clickTab(QTabWidget *control, QWidget *page)
 // A key press and release as the X11 platform delivers them: Qt key, text, modifiers and
 // the physical key's X key code. Sent straight to the widget (the focused one, as the
 // window would).
-inline void sendKey(QWidget *target, int key, Qt::KeyboardModifiers modifiers, quint32 scanCode,
-                    const QString &text)
+inline void sendKey(QWidget *target, int key, Qt::KeyboardModifiers modifiers, quint32 scanCode, const QString &text)
 {
     QKeyEvent press(QEvent::KeyPress, key, modifiers, scanCode, 0, 0, text);
     QApplication::sendEvent(target, &press);
@@ -65,10 +64,7 @@ inline void sendKey(QWidget *target, int key, Qt::KeyboardModifiers modifiers, q
 }
 
 // The Qt key X11 gives for a character: its upper-case code.
-inline int keyOf(const QString &text)
-{
-    return text.isEmpty() ? 0 : int(text.at(0).toUpper().unicode());
-}
+inline int keyOf(const QString &text) { return text.isEmpty() ? 0 : int(text.at(0).toUpper().unicode()); }
 
 // Types text one character at a time as key events without a physical key code (what
 // an input method or a test driver gives); QTest::keyClicks cannot type Cyrillic.
@@ -84,10 +80,7 @@ struct FileState {
     bool isDir = false;
     QByteArray bytes;
     quint64 inode = 0;
-    bool operator==(const FileState &o) const
-    {
-        return isDir == o.isDir && bytes == o.bytes && inode == o.inode;
-    }
+    bool operator==(const FileState &o) const { return isDir == o.isDir && bytes == o.bytes && inode == o.inode; }
 };
 using FolderPicture = QMap<QString, FileState>;
 

@@ -32,9 +32,8 @@ struct WindowState {
     FolderPicture files;
     bool operator==(const WindowState &o) const
     {
-        return top == o.top && inner == o.inner && options == o.options && focus == o.focus
-               && status == o.status && note == o.note && errors == o.errors && bufer == o.bufer
-               && slot == o.slot && files == o.files;
+        return top == o.top && inner == o.inner && options == o.options && focus == o.focus && status == o.status
+               && note == o.note && errors == o.errors && bufer == o.bufer && slot == o.slot && files == o.files;
     }
 };
 
@@ -84,11 +83,13 @@ private:
     // on the top tab bar, outside every page: a command must then leave the focus there.
     static void leaveFor(WindowFixture &f, const QString &top, const QString &inner)
     {
-        f.window->command(inner == QLatin1String("TabSheet_HELP") ? QStringLiteral("Action1_4")
-                                                                   : QStringLiteral("Action1_5"))
+        f.window
+            ->command(inner == QLatin1String("TabSheet_HELP") ? QStringLiteral("Action1_4")
+                                                              : QStringLiteral("Action1_5"))
             ->trigger();
-        f.window->command(top == QLatin1String("TabSheet_ABOUT") ? QStringLiteral("Action2_1")
-                                                                  : QStringLiteral("Action5_1"))
+        f.window
+            ->command(top == QLatin1String("TabSheet_ABOUT") ? QStringLiteral("Action2_1")
+                                                             : QStringLiteral("Action5_1"))
             ->trigger();
         tabBarOf(tabs(f, "all_PageControl"))->setFocus();
     }
@@ -202,15 +203,24 @@ void TestCommands::commandKeys_data()
     QTest::addColumn<QString>("top");
     QTest::addColumn<QString>("inner");
 
-    QTest::newRow("Alt+Q notepad") << int(Qt::Key_Q) << "TabSheet_NOTE" << "TabSheet__NOTE";
-    QTest::newRow("Alt+A links") << int(Qt::Key_A) << "TabSheet_NOTE" << "TabSheet__LINKS";
-    QTest::newRow("Alt+Z calculator") << int(Qt::Key_Z) << "TabSheet_NOTE" << "TabSheet_KALK";
-    QTest::newRow("Alt+X clipboard") << int(Qt::Key_X) << "TabSheet_NOTE" << "TabSheet_BUFER";
-    QTest::newRow("Alt+C help") << int(Qt::Key_C) << "TabSheet_NOTE" << "TabSheet_HELP";
-    QTest::newRow("Alt+W organizer") << int(Qt::Key_W) << "TabSheet_ORG" << "";
-    QTest::newRow("Alt+E alarms") << int(Qt::Key_E) << "TabSheet_BUDIL" << "";
-    QTest::newRow("Alt+R options") << int(Qt::Key_R) << "TabSheet_OPTION" << "";
-    QTest::newRow("Alt+T about") << int(Qt::Key_T) << "TabSheet_ABOUT" << "";
+    QTest::newRow("Alt+Q notepad") << int(Qt::Key_Q) << "TabSheet_NOTE"
+                                   << "TabSheet__NOTE";
+    QTest::newRow("Alt+A links") << int(Qt::Key_A) << "TabSheet_NOTE"
+                                 << "TabSheet__LINKS";
+    QTest::newRow("Alt+Z calculator") << int(Qt::Key_Z) << "TabSheet_NOTE"
+                                      << "TabSheet_KALK";
+    QTest::newRow("Alt+X clipboard") << int(Qt::Key_X) << "TabSheet_NOTE"
+                                     << "TabSheet_BUFER";
+    QTest::newRow("Alt+C help") << int(Qt::Key_C) << "TabSheet_NOTE"
+                                << "TabSheet_HELP";
+    QTest::newRow("Alt+W organizer") << int(Qt::Key_W) << "TabSheet_ORG"
+                                     << "";
+    QTest::newRow("Alt+E alarms") << int(Qt::Key_E) << "TabSheet_BUDIL"
+                                  << "";
+    QTest::newRow("Alt+R options") << int(Qt::Key_R) << "TabSheet_OPTION"
+                                   << "";
+    QTest::newRow("Alt+T about") << int(Qt::Key_T) << "TabSheet_ABOUT"
+                                 << "";
 }
 
 void TestCommands::commandKeys()
@@ -272,12 +282,18 @@ void TestCommands::commandKeysByPhysicalKey_data()
             << row.scan << int(letter.at(0).unicode()) << letter << row.command << row.top << row.inner;
     }
     // The same keys under a Latin layout, with the key code present.
-    QTest::newRow("Alt+Q, Latin") << quint32(kScanQ) << int(Qt::Key_Q) << "q" << "Action1_1"
-                                  << "TabSheet_NOTE" << "TabSheet__NOTE";
-    QTest::newRow("Alt+X, Latin") << quint32(kScanX) << int(Qt::Key_X) << "x" << "Action1_4"
-                                  << "TabSheet_NOTE" << "TabSheet_BUFER";
-    QTest::newRow("Alt+R, Latin") << quint32(kScanR) << int(Qt::Key_R) << "r" << "Action4_1"
-                                  << "TabSheet_OPTION" << "";
+    QTest::newRow("Alt+Q, Latin") << quint32(kScanQ) << int(Qt::Key_Q) << "q"
+                                  << "Action1_1"
+                                  << "TabSheet_NOTE"
+                                  << "TabSheet__NOTE";
+    QTest::newRow("Alt+X, Latin") << quint32(kScanX) << int(Qt::Key_X) << "x"
+                                  << "Action1_4"
+                                  << "TabSheet_NOTE"
+                                  << "TabSheet_BUFER";
+    QTest::newRow("Alt+R, Latin") << quint32(kScanR) << int(Qt::Key_R) << "r"
+                                  << "Action4_1"
+                                  << "TabSheet_OPTION"
+                                  << "";
 }
 
 void TestCommands::commandKeysByPhysicalKey()
@@ -359,15 +375,24 @@ void TestCommands::reloadKeyFromAnyPage_data()
     QTest::addColumn<QString>("show");
     QTest::addColumn<QString>("focus");
 
-    QTest::newRow("notepad") << "Action1_1" << "note";
-    QTest::newRow("calculator") << "Action1_3" << "kalk";
-    QTest::newRow("help") << "Action1_5" << "HELP";
-    QTest::newRow("organizer") << "Action2_1" << "Memo1";
-    QTest::newRow("alarms list") << "Action3_1" << "LBB";
-    QTest::newRow("alarm time field") << "Action3_1" << "t1";
-    QTest::newRow("organizer calendar") << "Action2_1" << "MonthCalendar1";
-    QTest::newRow("options") << "Action4_1" << "rash";
-    QTest::newRow("about") << "Action5_1" << "";
+    QTest::newRow("notepad") << "Action1_1"
+                             << "note";
+    QTest::newRow("calculator") << "Action1_3"
+                                << "kalk";
+    QTest::newRow("help") << "Action1_5"
+                          << "HELP";
+    QTest::newRow("organizer") << "Action2_1"
+                               << "Memo1";
+    QTest::newRow("alarms list") << "Action3_1"
+                                 << "LBB";
+    QTest::newRow("alarm time field") << "Action3_1"
+                                      << "t1";
+    QTest::newRow("organizer calendar") << "Action2_1"
+                                        << "MonthCalendar1";
+    QTest::newRow("options") << "Action4_1"
+                             << "rash";
+    QTest::newRow("about") << "Action5_1"
+                           << "";
 }
 
 void TestCommands::reloadKeyFromAnyPage()
@@ -487,8 +512,8 @@ void TestCommands::tabChoiceFocus()
     setTag(f.child("kalk_panel"), panelTag);
     // Start on another page of the notes, with the focus outside the notes pages, so
     // that only the focus rule (and not the page rule) can move it.
-    f.window->command(page == QLatin1String("TabSheet__LINKS") ? QStringLiteral("Action1_4")
-                                                                : QStringLiteral("Action1_2"))
+    f.window
+        ->command(page == QLatin1String("TabSheet__LINKS") ? QStringLiteral("Action1_4") : QStringLiteral("Action1_2"))
         ->trigger();
     QWidget *start = tabBarOf(tabs(f, "all_PageControl"));
     start->setFocus();
@@ -508,16 +533,26 @@ void TestCommands::fullStop_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("letter") << "abc" << "abc.";
-    QTest::newRow("full stop") << "abc." << "abc.";
-    QTest::newRow("exclamation, below '.'") << "abc!" << "abc!";
-    QTest::newRow("bracket, below '.'") << "x)" << "x)";
-    QTest::newRow("comma, below '.'") << "x," << "x,";
-    QTest::newRow("slash, just above '.'") << "a/" << "a/.";
-    QTest::newRow("digit") << "file 7" << "file 7.";
-    QTest::newRow("Cyrillic letter") << "Ошибка" << "Ошибка.";
-    QTest::newRow("blank") << "a " << "a ";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("letter") << "abc"
+                            << "abc.";
+    QTest::newRow("full stop") << "abc."
+                               << "abc.";
+    QTest::newRow("exclamation, below '.'") << "abc!"
+                                            << "abc!";
+    QTest::newRow("bracket, below '.'") << "x)"
+                                        << "x)";
+    QTest::newRow("comma, below '.'") << "x,"
+                                      << "x,";
+    QTest::newRow("slash, just above '.'") << "a/"
+                                           << "a/.";
+    QTest::newRow("digit") << "file 7"
+                           << "file 7.";
+    QTest::newRow("Cyrillic letter") << "Ошибка"
+                                     << "Ошибка.";
+    QTest::newRow("blank") << "a "
+                           << "a ";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestCommands::fullStop()
@@ -574,8 +609,8 @@ void TestCommands::noCommandsBehindModalBox()
     f.write(QStringLiteral("note2.mvk"), "two");
     f.show();
     f.window->command(QStringLiteral("Action5_1"))->trigger();
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Mirvak"), QStringLiteral("Ошибка."),
-                    QMessageBox::Ok, f.window.get());
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Mirvak"), QStringLiteral("Ошибка."), QMessageBox::Ok,
+                    f.window.get());
     int triggered = 0;
     for (QAction *action : f.window->ActionList1())
         connect(action, &QAction::triggered, &box, [&triggered] { ++triggered; });

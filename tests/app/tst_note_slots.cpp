@@ -24,15 +24,9 @@ namespace {
 
 const QString kNotice = QStringLiteral("Обнаружена ошибка! Щелкните на меня чтобы посмотреть.");
 
-QString slotName(int slot)
-{
-    return QStringLiteral("note%1.mvk").arg(slot);
-}
+QString slotName(int slot) { return QStringLiteral("note%1.mvk").arg(slot); }
 
-QByteArray cp1251(const QString &text)
-{
-    return platform::encode1251(text);
-}
+QByteArray cp1251(const QString &text) { return platform::encode1251(text); }
 
 // The log line of a failed save of the named file.
 QString writeErrorLine(const QString &fullName)
@@ -178,10 +172,7 @@ private slots:
     void slotFileOverCapacity();
 };
 
-void TestNoteSlots::initTestCase()
-{
-    platform::setupApplication();
-}
+void TestNoteSlots::initTestCase() { platform::setupApplication(); }
 
 void TestNoteSlots::startUp()
 {
@@ -310,8 +301,8 @@ void TestNoteSlots::selectSlot()
         // Loaded, and the load itself writes nothing (not even into the slot left).
         // Slot 1 is the current one: while visible its file already holds the screen.
         const bool same = slot == 1 && visible;
-        const QString stored = slot == 1 ? (visible ? onScreen : QStringLiteral("первый"))
-                                         : QStringLiteral("слот %1\nконец").arg(slot);
+        const QString stored =
+            slot == 1 ? (visible ? onScreen : QStringLiteral("первый")) : QStringLiteral("слот %1\nконец").arg(slot);
         QCOMPARE(note(f)->text(), stored);
         QCOMPARE(currentSlot(f), slot);
         QCOMPARE(changed.count(), same ? 0 : 1);

@@ -27,8 +27,7 @@ using namespace pagetest;
 namespace {
 
 const QStringList kFourMissing = {missing(QStringLiteral("NOTE.mvk")), missing(QStringLiteral("LINKS.mvk")),
-                                  missing(QStringLiteral("HELP.hlp")),
-                                  missing(QStringLiteral("LOGO HELP.hlp"))};
+                                  missing(QStringLiteral("HELP.hlp")), missing(QStringLiteral("LOGO HELP.hlp"))};
 
 // The folder's entries, folders marked with a slash.
 QStringList listing(const WindowFixture &f)
@@ -60,10 +59,7 @@ QString withLine(const QString &text, const QString &line)
     return text + QLatin1Char('\n') + line;
 }
 
-QString slotFile(int slot)
-{
-    return QStringLiteral("note%1.mvk").arg(slot);
-}
+QString slotFile(int slot) { return QStringLiteral("note%1.mvk").arg(slot); }
 
 } // namespace
 
@@ -119,9 +115,8 @@ void TestReload::firstStart()
     WindowFixture f;
     QStringList folders;
     if (foldersUnderNames) {
-        folders = {QStringLiteral("HELP.hlp/"),      QStringLiteral("LINKS.mvk/"),
-                   QStringLiteral("LOGO HELP.hlp/"), QStringLiteral("NOTE.mvk/"),
-                   QStringLiteral("ORG.mvk/"),       QStringLiteral("configR.ini/")};
+        folders = {QStringLiteral("HELP.hlp/"), QStringLiteral("LINKS.mvk/"), QStringLiteral("LOGO HELP.hlp/"),
+                   QStringLiteral("NOTE.mvk/"), QStringLiteral("ORG.mvk/"),   QStringLiteral("configR.ini/")};
         for (const QString &folder : folders)
             makeDir(f, folder.chopped(1));
     }
@@ -209,9 +204,8 @@ void TestReload::emptyStartupNoteName()
     pressF5(f);
 
     const QStringList added = errorLines(f).mid(before.size());
-    QCOMPARE(added,
-             (QStringList{QStringLiteral("Не существует файла: \"\""), missing(QStringLiteral("LINKS.mvk")),
-                          missing(QStringLiteral("HELP.hlp")), missing(QStringLiteral("LOGO HELP.hlp"))}));
+    QCOMPARE(added, (QStringList{QStringLiteral("Не существует файла: \"\""), missing(QStringLiteral("LINKS.mvk")),
+                                 missing(QStringLiteral("HELP.hlp")), missing(QStringLiteral("LOGO HELP.hlp"))}));
     // The lines raised the notice on the way; the reload ends with the normal text.
     QCOMPARE(f.child<QLabel>("chL")->text(), app::kStatusNormal);
     QVERIFY(f.desktop.errors.isEmpty());
@@ -223,8 +217,7 @@ void TestReload::reloadRestoresBothScrollBars_data()
     QTest::addColumn<widgets::ScrollBars>("chosen");
     QTest::newRow("Без бегунков") << QStringLiteral("RadioButton1") << widgets::ScrollBars::None;
     QTest::newRow("Только вертикальный") << QStringLiteral("RadioButton2") << widgets::ScrollBars::Vertical;
-    QTest::newRow("Только горизонтальный")
-        << QStringLiteral("RadioButton3") << widgets::ScrollBars::Horizontal;
+    QTest::newRow("Только горизонтальный") << QStringLiteral("RadioButton3") << widgets::ScrollBars::Horizontal;
 }
 
 void TestReload::reloadRestoresBothScrollBars()
@@ -327,9 +320,9 @@ void TestReload::helpFolderWhileVisible()
     const QStringList added = errorLines(f).mid(before.size());
     const qsizetype at = added.indexOf(missing(QStringLiteral("HELP.hlp")));
     QVERIFY(at >= 0);
-    QCOMPARE(added.mid(at, 3), (QStringList{missing(QStringLiteral("HELP.hlp")),
-                                            QStringLiteral("Ошибка в записи файла \"HELP\""),
-                                            missing(QStringLiteral("LOGO HELP.hlp"))}));
+    QCOMPARE(added.mid(at, 3),
+             (QStringList{missing(QStringLiteral("HELP.hlp")), QStringLiteral("Ошибка в записи файла \"HELP\""),
+                          missing(QStringLiteral("LOGO HELP.hlp"))}));
     QCOMPARE(f.child<QLabel>("chL")->text(), app::kStatusNormal);
     QVERIFY(QFileInfo(f.path(QStringLiteral("HELP.hlp"))).isDir());
 }
@@ -357,8 +350,8 @@ void TestReload::stampLine()
     QFile::remove(f.path(slotFile(1)));
 
     pressF5(f);
-    const QString stamp = QString(14, QLatin1Char(' ')) + QStringLiteral("{Дата: 01.07.2003") +
-                          QString(6, QLatin1Char(' ')) + QStringLiteral("Время: 01:00:00}");
+    const QString stamp = QString(14, QLatin1Char(' ')) + QStringLiteral("{Дата: 01.07.2003")
+                          + QString(6, QLatin1Char(' ')) + QStringLiteral("Время: 01:00:00}");
     const QString expected = withLine(notepadBefore, stamp);
     QCOMPARE(memo(f, "note")->text(), expected);
     QCOMPARE(f.read(slotFile(1)), fileBytes(expected));
@@ -383,8 +376,8 @@ void TestReload::stampFollowsCalendar()
     f.child<QCheckBox>("cb_3")->setChecked(true);
     QFile::remove(f.path(slotFile(1)));
     pressF5(f);
-    const QString stamp = QString(14, QLatin1Char(' ')) + QStringLiteral("{Дата: 29.02.2024") +
-                          QString(6, QLatin1Char(' ')) + QStringLiteral("Время: 01:00:00}");
+    const QString stamp = QString(14, QLatin1Char(' ')) + QStringLiteral("{Дата: 29.02.2024")
+                          + QString(6, QLatin1Char(' ')) + QStringLiteral("Время: 01:00:00}");
     QCOMPARE(memo(f, "note")->text(), withLine(QString(), stamp));
 }
 
@@ -409,8 +402,7 @@ void TestReload::unreadableFileAtStartup()
     f.show();
 
     const QString shownName = name == slotFile(1) ? f.path(name) : name;
-    QCOMPARE(f.desktop.errors,
-             QStringList{QStringLiteral("Cannot open file ") + shownName + QLatin1Char('.')});
+    QCOMPARE(f.desktop.errors, QStringList{QStringLiteral("Cannot open file ") + shownName + QLatin1Char('.')});
     // The finished steps stay done, the rest is skipped.
     QCOMPARE(errorLines(f), QStringList{kHeader} + kFourMissing.mid(0, loggedBefore));
     QVERIFY(f.child<QRadioButton>("RadioButton4")->isChecked());
@@ -419,9 +411,8 @@ void TestReload::unreadableFileAtStartup()
     // The window opens on the layout's pages.
     QCOMPARE(currentPage(f, "all_PageControl"), QStringLiteral("TabSheet_OPTION"));
     QCOMPARE(currentPage(f, "PageControl1"), QStringLiteral("tin"));
-    QCOMPARE(
-        f.child<QTabWidget>("PageControl1")->tabText(f.child<QTabWidget>("PageControl1")->currentIndex()),
-        QStringLiteral("Install"));
+    QCOMPARE(f.child<QTabWidget>("PageControl1")->tabText(f.child<QTabWidget>("PageControl1")->currentIndex()),
+             QStringLiteral("Install"));
     QCOMPARE(f.read(name), QByteArray("locked\r\n"));
 }
 
@@ -712,8 +703,7 @@ void TestReload::lineBreaksAndBytes_data()
         {"lone CR", "a\rb\r", QStringLiteral("a\nb\n")},
         {"LF CR is two breaks", "a\n\rb", QStringLiteral("a\n\nb")},
         {"zero byte", QByteArray("abc\r\nde\0fg\r\n", 12), QStringLiteral("abc\nde")},
-        {"non-text bytes", "x\x01y\x7f\x98\xff\xc0\r\n",
-         QStringLiteral("x\u0001y\u007f\u0098\u044f\u0410\n")},
+        {"non-text bytes", "x\x01y\x7f\x98\xff\xc0\r\n", QStringLiteral("x\u0001y\u007f\u0098\u044f\u0410\n")},
     };
     const std::pair<const char *, const char *> targets[] = {
         {"LINKS.mvk", "links"}, {"HELP.hlp", "HELP"}, {"LOGO HELP.hlp", "memo_help"}, {"ORG.mvk", "Memo1"}};

@@ -81,10 +81,7 @@ private slots:
     void spinBoxesKeepTheirValidation();
 };
 
-void TestStatusLine::initTestCase()
-{
-    platform::setupApplication();
-}
+void TestStatusLine::initTestCase() { platform::setupApplication(); }
 
 void TestStatusLine::clockText_data()
 {
@@ -214,7 +211,7 @@ void TestStatusLine::minimisedClockPaintsNothing()
 
 void TestStatusLine::fixedParts_data()
 {
-    QTest::addColumn<int>("width");      // 0: the window's own width
+    QTest::addColumn<int>("width");       // 0: the window's own width
     QTest::addColumn<bool>("beforeShow"); // the notice is raised while the window is created
     QTest::addColumn<bool>("cut");        // the notice does not fit and is drawn cut
 
@@ -254,8 +251,7 @@ void TestStatusLine::fixedParts()
     QLabel *language = label(f, "language");
     // The clock is wider only where the desktop's font needs more for its digits.
     QVERIFY(clock->width() >= 42);
-    QVERIFY(clock->width() <= 42
-            || clock->width() <= clock->fontMetrics().horizontalAdvance(clock->text()) + 4);
+    QVERIFY(clock->width() <= 42 || clock->width() <= clock->fontMetrics().horizontalAdvance(clock->text()) + 4);
     QCOMPARE(blank->width(), 15);
     QCOMPARE(language->width(), 19);
     QCOMPARE(text->x() + text->width(), clock->x());
@@ -404,8 +400,7 @@ void TestStatusLine::shiftClickOpensCurrentFolder()
     QCOMPARE(desktop.opened, QStringList{QString()});
     QCOMPARE(statusAtRequest, notice ? kNotice : kNormal);
     QCOMPARE(label(f, "chL")->text(), kNormal);
-    QCOMPARE(page(f, "all_PageControl"),
-             notice ? QStringLiteral("TabSheet_OPTION") : QStringLiteral("TabSheet_NOTE"));
+    QCOMPARE(page(f, "all_PageControl"), notice ? QStringLiteral("TabSheet_OPTION") : QStringLiteral("TabSheet_NOTE"));
 
     // Without Shift at the click, no request, even right after a Shift click.
     clickThroughWindow(target);
@@ -469,30 +464,54 @@ void TestStatusLine::inputLayout_data()
     QTest::addColumn<QString>("typed");
 
     const int none = 0, shift = int(Qt::ShiftModifier);
-    QTest::newRow("desktop: Russian passes") << 0 << "note" << 24u << none << "й" << "й";
-    QTest::newRow("desktop: Latin passes") << 0 << "note" << 24u << none << "q" << "q";
-    QTest::newRow("EN: й key gives q") << 1 << "note" << 24u << none << "й" << "q";
-    QTest::newRow("EN: shift") << 1 << "note" << 24u << shift << "Й" << "Q";
-    QTest::newRow("EN: caps lock") << 1 << "note" << 24u << none << "Й" << "Q";
-    QTest::newRow("EN: caps lock and shift") << 1 << "note" << 24u << shift << "й" << "q";
-    QTest::newRow("EN: ж key gives ;") << 1 << "note" << 47u << none << "ж" << ";";
-    QTest::newRow("EN: shift 2 gives @") << 1 << "note" << 11u << shift << "\"" << "@";
-    QTest::newRow("EN: Latin passes") << 1 << "note" << 38u << none << "a" << "a";
-    QTest::newRow("RU: q key gives й") << 2 << "note" << 24u << none << "q" << "й";
-    QTest::newRow("RU: shift") << 2 << "note" << 24u << shift << "Q" << "Й";
-    QTest::newRow("RU: caps lock") << 2 << "note" << 24u << none << "Q" << "Й";
-    QTest::newRow("RU: caps lock and shift") << 2 << "note" << 24u << shift << "q" << "й";
-    QTest::newRow("RU: ; key gives ж") << 2 << "note" << 47u << none << ";" << "ж";
-    QTest::newRow("RU: ` key gives ё") << 2 << "note" << 49u << none << "`" << "ё";
-    QTest::newRow("RU: shift 3 gives №") << 2 << "note" << 12u << shift << "#" << "№";
-    QTest::newRow("RU: / key gives .") << 2 << "note" << 61u << none << "/" << ".";
-    QTest::newRow("RU: shift / gives ,") << 2 << "note" << 61u << shift << "?" << ",";
-    QTest::newRow("RU: digit stays") << 2 << "note" << 10u << none << "1" << "1";
-    QTest::newRow("RU: space stays") << 2 << "note" << 65u << none << " " << " ";
-    QTest::newRow("RU: links memo") << 2 << "links" << 38u << none << "a" << "ф";
-    QTest::newRow("RU: edit box") << 2 << "eln" << 24u << none << "q" << "й";
-    QTest::newRow("EN: edit box") << 1 << "eln" << 24u << none << "й" << "q";
-    QTest::newRow("desktop: edit box") << 0 << "eln" << 24u << none << "й" << "й";
+    QTest::newRow("desktop: Russian passes") << 0 << "note" << 24u << none << "й"
+                                             << "й";
+    QTest::newRow("desktop: Latin passes") << 0 << "note" << 24u << none << "q"
+                                           << "q";
+    QTest::newRow("EN: й key gives q") << 1 << "note" << 24u << none << "й"
+                                       << "q";
+    QTest::newRow("EN: shift") << 1 << "note" << 24u << shift << "Й"
+                               << "Q";
+    QTest::newRow("EN: caps lock") << 1 << "note" << 24u << none << "Й"
+                                   << "Q";
+    QTest::newRow("EN: caps lock and shift") << 1 << "note" << 24u << shift << "й"
+                                             << "q";
+    QTest::newRow("EN: ж key gives ;") << 1 << "note" << 47u << none << "ж"
+                                       << ";";
+    QTest::newRow("EN: shift 2 gives @") << 1 << "note" << 11u << shift << "\""
+                                         << "@";
+    QTest::newRow("EN: Latin passes") << 1 << "note" << 38u << none << "a"
+                                      << "a";
+    QTest::newRow("RU: q key gives й") << 2 << "note" << 24u << none << "q"
+                                       << "й";
+    QTest::newRow("RU: shift") << 2 << "note" << 24u << shift << "Q"
+                               << "Й";
+    QTest::newRow("RU: caps lock") << 2 << "note" << 24u << none << "Q"
+                                   << "Й";
+    QTest::newRow("RU: caps lock and shift") << 2 << "note" << 24u << shift << "q"
+                                             << "й";
+    QTest::newRow("RU: ; key gives ж") << 2 << "note" << 47u << none << ";"
+                                       << "ж";
+    QTest::newRow("RU: ` key gives ё") << 2 << "note" << 49u << none << "`"
+                                       << "ё";
+    QTest::newRow("RU: shift 3 gives №") << 2 << "note" << 12u << shift << "#"
+                                         << "№";
+    QTest::newRow("RU: / key gives .") << 2 << "note" << 61u << none << "/"
+                                       << ".";
+    QTest::newRow("RU: shift / gives ,") << 2 << "note" << 61u << shift << "?"
+                                         << ",";
+    QTest::newRow("RU: digit stays") << 2 << "note" << 10u << none << "1"
+                                     << "1";
+    QTest::newRow("RU: space stays") << 2 << "note" << 65u << none << " "
+                                     << " ";
+    QTest::newRow("RU: links memo") << 2 << "links" << 38u << none << "a"
+                                    << "ф";
+    QTest::newRow("RU: edit box") << 2 << "eln" << 24u << none << "q"
+                                  << "й";
+    QTest::newRow("EN: edit box") << 1 << "eln" << 24u << none << "й"
+                                  << "q";
+    QTest::newRow("desktop: edit box") << 0 << "eln" << 24u << none << "й"
+                                       << "й";
 }
 
 void TestStatusLine::inputLayout()
@@ -531,11 +550,26 @@ void TestStatusLine::editingKeysUnderCyrillicLayout_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("clipboard");
 
-    QTest::newRow("select all, copy") << "note" << "фс" << "abc" << "abc";
-    QTest::newRow("select all, cut") << "note" << "фч" << "" << "abc";
-    QTest::newRow("select all, cut, paste, paste") << "note" << "фчмм" << "abcabc" << "abc";
-    QTest::newRow("undo") << "note" << "фчя" << "abc" << "abc";
-    QTest::newRow("edit box: select all, cut") << "eln" << "фч" << "" << "abc";
+    QTest::newRow("select all, copy") << "note"
+                                      << "фс"
+                                      << "abc"
+                                      << "abc";
+    QTest::newRow("select all, cut") << "note"
+                                     << "фч"
+                                     << ""
+                                     << "abc";
+    QTest::newRow("select all, cut, paste, paste") << "note"
+                                                   << "фчмм"
+                                                   << "abcabc"
+                                                   << "abc";
+    QTest::newRow("undo") << "note"
+                          << "фчя"
+                          << "abc"
+                          << "abc";
+    QTest::newRow("edit box: select all, cut") << "eln"
+                                               << "фч"
+                                               << ""
+                                               << "abc";
 }
 
 void TestStatusLine::editingKeysUnderCyrillicLayout()
@@ -572,15 +606,25 @@ void TestStatusLine::outsideCodePage_data()
     QTest::addColumn<QString>("shown");
 
     for (const char *target : {"note", "eln"}) {
-        QTest::addRow("%s: typed Polish letter", target) << "key" << target << "ł" << "?";
-        QTest::addRow("%s: typed CJK", target) << "key" << target << "中" << "?";
-        QTest::addRow("%s: typed emoji (surrogate pair)", target) << "key" << target << "😀" << "?";
-        QTest::addRow("%s: typed euro sign (in 1251)", target) << "key" << target << "€" << "€";
-        QTest::addRow("%s: typed numero sign (in 1251)", target) << "key" << target << "№" << "№";
-        QTest::addRow("%s: pasted mixture", target) << "paste" << target << "ał€😀бx" << "a?€?бx";
-        QTest::addRow("%s: input method", target) << "im" << target << "中文ю" << "??ю";
+        QTest::addRow("%s: typed Polish letter", target) << "key" << target << "ł"
+                                                         << "?";
+        QTest::addRow("%s: typed CJK", target) << "key" << target << "中"
+                                               << "?";
+        QTest::addRow("%s: typed emoji (surrogate pair)", target) << "key" << target << "😀"
+                                                                  << "?";
+        QTest::addRow("%s: typed euro sign (in 1251)", target) << "key" << target << "€"
+                                                               << "€";
+        QTest::addRow("%s: typed numero sign (in 1251)", target) << "key" << target << "№"
+                                                                 << "№";
+        QTest::addRow("%s: pasted mixture", target) << "paste" << target << "ał€😀бx"
+                                                    << "a?€?бx";
+        QTest::addRow("%s: input method", target) << "im" << target << "中文ю"
+                                                  << "??ю";
     }
-    QTest::newRow("note: pasted lines") << "paste" << "note" << "ł\nй" << "?\nй";
+    QTest::newRow("note: pasted lines") << "paste"
+                                        << "note"
+                                        << "ł\nй"
+                                        << "?\nй";
 }
 
 void TestStatusLine::outsideCodePage()
@@ -630,8 +674,10 @@ void TestStatusLine::spinBoxesKeepTheirValidation_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("show");
-    QTest::newRow("alarm time") << "t1" << "Action3_1";
-    QTest::newRow("alarm date") << "d1" << "Action3_1";
+    QTest::newRow("alarm time") << "t1"
+                                << "Action3_1";
+    QTest::newRow("alarm date") << "d1"
+                                << "Action3_1";
 }
 
 void TestStatusLine::spinBoxesKeepTheirValidation()

@@ -74,10 +74,7 @@ private slots:
     void notesTabClickFocus();
 };
 
-void TestWindowDetails::initTestCase()
-{
-    platform::setupApplication();
-}
+void TestWindowDetails::initTestCase() { platform::setupApplication(); }
 
 QCalendarWidget *TestWindowDetails::calendar(WindowFixture &f)
 {
@@ -110,8 +107,10 @@ void TestWindowDetails::buttonTabs_data()
 {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("command"); // shows the control
-    QTest::newRow("top pages") << "all_PageControl" << "Action1_1";
-    QTest::newRow("options pages") << "PageControl1" << "Action4_1";
+    QTest::newRow("top pages") << "all_PageControl"
+                               << "Action1_1";
+    QTest::newRow("options pages") << "PageControl1"
+                                   << "Action4_1";
 }
 
 void TestWindowDetails::buttonTabs()
@@ -150,8 +149,8 @@ void TestWindowDetails::buttonTabs()
         QStyleOptionButton button;
         button.initFrom(bar);
         button.rect = rect.adjusted(1, 1, -1, -1);
-        button.state = QStyle::State_Enabled
-                       | (current ? QStyle::State_Sunken | QStyle::State_On : QStyle::State_Raised);
+        button.state =
+            QStyle::State_Enabled | (current ? QStyle::State_Sunken | QStyle::State_On : QStyle::State_Raised);
         QImage expected = blank(bar->size());
         {
             QPainter painter(&expected);
@@ -212,8 +211,8 @@ void TestWindowDetails::calendarColours()
         QColor foreground;
     };
     const Day days[] = {
-        {QDate(2003, 6, 30), kRed},  {QDate(2003, 7, 2), text}, {QDate(2003, 7, 5), text},
-        {QDate(2003, 7, 6), text},   {QDate(2003, 7, 31), text}, {QDate(2003, 8, 1), kRed},
+        {QDate(2003, 6, 30), kRed}, {QDate(2003, 7, 2), text},  {QDate(2003, 7, 5), text},
+        {QDate(2003, 7, 6), text},  {QDate(2003, 7, 31), text}, {QDate(2003, 8, 1), kRed},
     };
     auto *range = month->findChild<widgets::MonthCalendarRange *>();
     QVERIFY(range);
@@ -238,28 +237,26 @@ void TestWindowDetails::calendarRange_data()
 
     QTest::newRow("one day clicked") << QStringList{"press 10", "release 10"} << QDate(2003, 7, 10)
                                      << QDate(2003, 7, 10);
-    QTest::newRow("drag forwards") << QStringList{"press 10", "drag 12", "drag 16", "release 16"}
-                                   << QDate(2003, 7, 10) << QDate(2003, 7, 16);
-    QTest::newRow("drag backwards") << QStringList{"press 16", "drag 13", "drag 10", "release 10"}
-                                    << QDate(2003, 7, 10) << QDate(2003, 7, 16);
-    QTest::newRow("drag back to the start") << QStringList{"press 10", "drag 20", "drag 10", "release 10"}
-                                            << QDate(2003, 7, 10) << QDate(2003, 7, 10);
-    QTest::newRow("shift click after a click") << QStringList{"press 8", "release 8", "shift 20"}
-                                               << QDate(2003, 7, 8) << QDate(2003, 7, 20);
-    QTest::newRow("shift click before the anchor") << QStringList{"press 20", "release 20", "shift 3"}
-                                                   << QDate(2003, 7, 3) << QDate(2003, 7, 20);
+    QTest::newRow("drag forwards") << QStringList{"press 10", "drag 12", "drag 16", "release 16"} << QDate(2003, 7, 10)
+                                   << QDate(2003, 7, 16);
+    QTest::newRow("drag backwards") << QStringList{"press 16", "drag 13", "drag 10", "release 10"} << QDate(2003, 7, 10)
+                                    << QDate(2003, 7, 16);
+    QTest::newRow("drag back to the start")
+        << QStringList{"press 10", "drag 20", "drag 10", "release 10"} << QDate(2003, 7, 10) << QDate(2003, 7, 10);
+    QTest::newRow("shift click after a click")
+        << QStringList{"press 8", "release 8", "shift 20"} << QDate(2003, 7, 8) << QDate(2003, 7, 20);
+    QTest::newRow("shift click before the anchor")
+        << QStringList{"press 20", "release 20", "shift 3"} << QDate(2003, 7, 3) << QDate(2003, 7, 20);
     QTest::newRow("into the next month's days")
-        << QStringList{"press 28", "drag 2003-08-03", "release 2003-08-03"} << QDate(2003, 7, 28)
-        << QDate(2003, 8, 3);
+        << QStringList{"press 28", "drag 2003-08-03", "release 2003-08-03"} << QDate(2003, 7, 28) << QDate(2003, 8, 3);
     // The shown grid holds 42 days: a drag over all of them keeps 31 from the pressed one.
-    QTest::newRow("longer than 31 days")
-        << QStringList{"press 2003-06-30", "drag 2003-08-10", "release 2003-08-10"} << QDate(2003, 6, 30)
-        << QDate(2003, 7, 30);
-    QTest::newRow("longer than 31 days, backwards") << QStringList{"press 31", "shift 2003-06-30"}
-                                                    << QDate(2003, 7, 1) << QDate(2003, 7, 31);
-    QTest::newRow("a new click ends a range") << QStringList{"press 10", "drag 16", "release 16", "press 25",
-                                                             "release 25"}
-                                              << QDate(2003, 7, 25) << QDate(2003, 7, 25);
+    QTest::newRow("longer than 31 days") << QStringList{"press 2003-06-30", "drag 2003-08-10", "release 2003-08-10"}
+                                         << QDate(2003, 6, 30) << QDate(2003, 7, 30);
+    QTest::newRow("longer than 31 days, backwards")
+        << QStringList{"press 31", "shift 2003-06-30"} << QDate(2003, 7, 1) << QDate(2003, 7, 31);
+    QTest::newRow("a new click ends a range")
+        << QStringList{"press 10", "drag 16", "release 16", "press 25", "release 25"} << QDate(2003, 7, 25)
+        << QDate(2003, 7, 25);
 }
 
 void TestWindowDetails::calendarRange()
@@ -279,8 +276,7 @@ void TestWindowDetails::calendarRange()
     for (const QString &step : std::as_const(steps)) {
         const QString what = step.section(u' ', 0, 0);
         const QString when = step.section(u' ', 1);
-        const QDate day =
-            when.contains(u'-') ? QDate::fromString(when, Qt::ISODate) : QDate(2003, 7, when.toInt());
+        const QDate day = when.contains(u'-') ? QDate::fromString(when, Qt::ISODate) : QDate(2003, 7, when.toInt());
         // Every step acts on July 2003, the month the selection started in.
         QCOMPARE(month->monthShown(), 7);
         const QPoint at = cellOf(month, day);
@@ -352,11 +348,16 @@ void TestWindowDetails::memoTabMovesFocus_data()
 {
     QTest::addColumn<QString>("memo");
     QTest::addColumn<QString>("command"); // shows its page
-    QTest::newRow("notepad") << "note" << "Action1_1";
-    QTest::newRow("links") << "links" << "Action1_2";
-    QTest::newRow("clipboard page") << "bufer" << "Action1_4";
-    QTest::newRow("organizer") << "Memo1" << "Action2_1";
-    QTest::newRow("error log") << "errors" << "Action4_1";
+    QTest::newRow("notepad") << "note"
+                             << "Action1_1";
+    QTest::newRow("links") << "links"
+                           << "Action1_2";
+    QTest::newRow("clipboard page") << "bufer"
+                                    << "Action1_4";
+    QTest::newRow("organizer") << "Memo1"
+                               << "Action2_1";
+    QTest::newRow("error log") << "errors"
+                               << "Action4_1";
 }
 
 void TestWindowDetails::memoTabMovesFocus()
@@ -408,16 +409,21 @@ void TestWindowDetails::tabCharacterByPasteOrLoadStays()
 
 void TestWindowDetails::notesTabClickFocus_data()
 {
-    QTest::addColumn<QString>("from");  // the memo that has the focus on the page left
-    QTest::addColumn<QString>("page");  // the tab clicked
+    QTest::addColumn<QString>("from"); // the memo that has the focus on the page left
+    QTest::addColumn<QString>("page"); // the tab clicked
     QTest::addColumn<int>("panelTag");
     QTest::addColumn<QString>("focus"); // "" = the notes tab bar
 
-    QTest::newRow("calculator from the notepad") << "note" << "TabSheet_KALK" << 0 << "kalk";
-    QTest::newRow("detachable calculator from the notepad") << "note" << "TabSheet_KALK" << 1 << "";
-    QTest::newRow("detachable calculator from the links") << "links" << "TabSheet_KALK" << 1 << "";
-    QTest::newRow("notepad from the links") << "links" << "TabSheet__NOTE" << 1 << "note";
-    QTest::newRow("help from the notepad") << "note" << "TabSheet_HELP" << 0 << "";
+    QTest::newRow("calculator from the notepad") << "note"
+                                                 << "TabSheet_KALK" << 0 << "kalk";
+    QTest::newRow("detachable calculator from the notepad") << "note"
+                                                            << "TabSheet_KALK" << 1 << "";
+    QTest::newRow("detachable calculator from the links") << "links"
+                                                          << "TabSheet_KALK" << 1 << "";
+    QTest::newRow("notepad from the links") << "links"
+                                            << "TabSheet__NOTE" << 1 << "note";
+    QTest::newRow("help from the notepad") << "note"
+                                           << "TabSheet_HELP" << 0 << "";
 }
 
 void TestWindowDetails::notesTabClickFocus()

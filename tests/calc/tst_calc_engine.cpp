@@ -91,9 +91,9 @@ struct Panel {
             apply(key);
         } catch (const platform::Error &e) {
             errors << e.message();
-            QVERIFY2(calc.registers() == before,
-                     qPrintable(QStringLiteral("key %1 failed but changed %2")
-                                    .arg(key, registersText(calc.registers()))));
+            QVERIFY2(
+                calc.registers() == before,
+                qPrintable(QStringLiteral("key %1 failed but changed %2").arg(key, registersText(calc.registers()))));
             QCOMPARE(display, displayBefore);
         }
         QVERIFY2(pendingCount(calc.registers()) <= 1,
@@ -147,10 +147,7 @@ struct Panel {
     }
 };
 
-QString notANumber(const QString &text)
-{
-    return QStringLiteral("'%1' is not a valid floating point value").arg(text);
-}
+QString notANumber(const QString &text) { return QStringLiteral("'%1' is not a valid floating point value").arg(text); }
 
 const QString invalidOperation = QStringLiteral("Invalid floating point operation");
 
@@ -220,171 +217,393 @@ void TestCalcEngine::keySequences_data()
     auto row = [](const char *name) -> QTestData & { return QTest::newRow(name); };
 
     // Operators and "=".
-    row("divide") << "d:8 / d:2 =" << "4" << "div=40000" << m0 << none;
-    row("divide again") << "d:8 / d:2 = =" << "1" << "div=10000" << m0 << none;
-    row("divide thrice") << "d:8 / d:2 = = =" << "1" << "div=10000" << m0 << none;
-    row("add") << "d:2 + d:3 =" << "5" << "plus=50000" << m0 << none;
-    row("add doubles") << "d:2 + d:3 = =" << "10" << "plus=100000" << m0 << none;
-    row("add doubles again") << "d:2 + d:3 = = =" << "20" << "plus=200000" << m0 << none;
-    row("subtract") << "d:5 - d:3 =" << "2" << "minus=20000" << m0 << none;
-    row("subtract to zero ends it") << "d:5 - d:3 = =" << "0" << "" << m0 << none;
-    row("subtract third = idle") << "d:5 - d:3 = = =" << "0" << "" << m0 << none;
-    row("multiply") << "d:3 * d:4 =" << "12" << "mul=120000" << m0 << none;
-    row("multiply squares") << "d:3 * d:4 = =" << "144" << "mul=1440000" << m0 << none;
-    row("negative product") << "d:-3 * d:4 =" << "-12" << "mul=-120000" << m0 << none;
+    row("divide") << "d:8 / d:2 ="
+                  << "4"
+                  << "div=40000" << m0 << none;
+    row("divide again") << "d:8 / d:2 = ="
+                        << "1"
+                        << "div=10000" << m0 << none;
+    row("divide thrice") << "d:8 / d:2 = = ="
+                         << "1"
+                         << "div=10000" << m0 << none;
+    row("add") << "d:2 + d:3 ="
+               << "5"
+               << "plus=50000" << m0 << none;
+    row("add doubles") << "d:2 + d:3 = ="
+                       << "10"
+                       << "plus=100000" << m0 << none;
+    row("add doubles again") << "d:2 + d:3 = = ="
+                             << "20"
+                             << "plus=200000" << m0 << none;
+    row("subtract") << "d:5 - d:3 ="
+                    << "2"
+                    << "minus=20000" << m0 << none;
+    row("subtract to zero ends it") << "d:5 - d:3 = ="
+                                    << "0"
+                                    << "" << m0 << none;
+    row("subtract third = idle") << "d:5 - d:3 = = ="
+                                 << "0"
+                                 << "" << m0 << none;
+    row("multiply") << "d:3 * d:4 ="
+                    << "12"
+                    << "mul=120000" << m0 << none;
+    row("multiply squares") << "d:3 * d:4 = ="
+                            << "144"
+                            << "mul=1440000" << m0 << none;
+    row("negative product") << "d:-3 * d:4 ="
+                            << "-12"
+                            << "mul=-120000" << m0 << none;
     row("one third") << "d:1 / d:3 =" << thirds << "div=3333" << m0 << none;
-    row("result below count") << "d:3 / d:100000 =" << "3E-5" << "" << m0 << none;
-    row("result below count, = idle") << "d:3 / d:100000 = =" << "3E-5" << "" << m0 << none;
-    row("operator does not evaluate") << "d:2 + d:3 + d:4 =" << "7" << "plus=70000" << m0 << none;
-    row("zero minuend pends nothing") << "d:0 - d:5 =" << "5" << "" << m0 << none;
-    row("zero dividend pends nothing") << "d:0 / d:5 =" << "5" << "" << m0 << none;
-    row("zero factor pends nothing") << "d:0 * d:5 =" << "5" << "" << m0 << none;
-    row("tiny operand pends nothing") << "d:0,00004 + d:5 =" << "5" << "" << m0 << none;
-    row("operator replaces pending one") << "d:6 * d:2 - d:1 =" << "1" << "minus=10000" << m0 << none;
-    row("divide by zero skipped") << "d:5 / d:0 =" << "0" << "div=50000" << m0 << none;
-    row("display is both operands") << "d:5 + =" << "10" << "plus=100000" << m0 << none;
-    row("decimals") << "d:0,1 + d:0,2 =" << "0,3" << "plus=3000" << m0 << none;
-    row("shown result is the operand") << "d:123456789012 + d:0,34567 =" << "123456789012,346"
+    row("result below count") << "d:3 / d:100000 ="
+                              << "3E-5"
+                              << "" << m0 << none;
+    row("result below count, = idle") << "d:3 / d:100000 = ="
+                                      << "3E-5"
+                                      << "" << m0 << none;
+    row("operator does not evaluate") << "d:2 + d:3 + d:4 ="
+                                      << "7"
+                                      << "plus=70000" << m0 << none;
+    row("zero minuend pends nothing") << "d:0 - d:5 ="
+                                      << "5"
+                                      << "" << m0 << none;
+    row("zero dividend pends nothing") << "d:0 / d:5 ="
+                                       << "5"
+                                       << "" << m0 << none;
+    row("zero factor pends nothing") << "d:0 * d:5 ="
+                                     << "5"
+                                     << "" << m0 << none;
+    row("tiny operand pends nothing") << "d:0,00004 + d:5 ="
+                                      << "5"
+                                      << "" << m0 << none;
+    row("operator replaces pending one") << "d:6 * d:2 - d:1 ="
+                                         << "1"
+                                         << "minus=10000" << m0 << none;
+    row("divide by zero skipped") << "d:5 / d:0 ="
+                                  << "0"
+                                  << "div=50000" << m0 << none;
+    row("display is both operands") << "d:5 + ="
+                                    << "10"
+                                    << "plus=100000" << m0 << none;
+    row("decimals") << "d:0,1 + d:0,2 ="
+                    << "0,3"
+                    << "plus=3000" << m0 << none;
+    row("shown result is the operand") << "d:123456789012 + d:0,34567 ="
+                                       << "123456789012,346"
                                        << "plus=1234567890123460" << m0 << none;
-    row("operand rounded to four decimals") << "d:1,23456 * d:1 =" << "1,2346" << "mul=12346" << m0
-                                            << none;
-    row("product outside register range") << "d:100000000 * d:100000000 =" << "ERROR"
+    row("operand rounded to four decimals") << "d:1,23456 * d:1 ="
+                                            << "1,2346"
+                                            << "mul=12346" << m0 << none;
+    row("product outside register range") << "d:100000000 * d:100000000 ="
+                                          << "ERROR"
                                           << "mul=1000000000000" << m0 << none;
-    row("write-back outside range") << "d:900000000000000 + =" << "ERROR" << "plus=9000000000000000000"
-                                    << m0 << none;
-    row("overflow in =") << "d:2 * d:1E4932 =" << "ERROR" << "mul=20000" << m0 << none;
-    row("quotient overflow") << "d:1 / d:1E-4940 =" << "ERROR" << "div=10000" << m0 << none;
-    row("= on ERROR with pending") << "d:2 + d:ERROR =" << "ERROR" << "plus=20000" << m0 << none;
-    row("= on ERROR, nothing pending") << "d:ERROR =" << "ERROR" << "" << m0 << none;
-    row("= on text, nothing pending") << "d:abc =" << "abc" << "" << m0 << none;
-    row("register range ends") << "d:-922337203685477,5808 +" << "-922337203685477,5808"
+    row("write-back outside range") << "d:900000000000000 + ="
+                                    << "ERROR"
+                                    << "plus=9000000000000000000" << m0 << none;
+    row("overflow in =") << "d:2 * d:1E4932 ="
+                         << "ERROR"
+                         << "mul=20000" << m0 << none;
+    row("quotient overflow") << "d:1 / d:1E-4940 ="
+                             << "ERROR"
+                             << "div=10000" << m0 << none;
+    row("= on ERROR with pending") << "d:2 + d:ERROR ="
+                                   << "ERROR"
+                                   << "plus=20000" << m0 << none;
+    row("= on ERROR, nothing pending") << "d:ERROR ="
+                                       << "ERROR"
+                                       << "" << m0 << none;
+    row("= on text, nothing pending") << "d:abc ="
+                                      << "abc"
+                                      << "" << m0 << none;
+    row("register range ends") << "d:-922337203685477,5808 +"
+                               << "-922337203685477,5808"
                                << "plus=-9223372036854775808" << m0 << none;
-    row("reload") << "d:2 M+ d:3 + reload" << "3" << "" << "Память = 2" << none;
+    row("reload") << "d:2 M+ d:3 + reload"
+                  << "3"
+                  << ""
+                  << "Память = 2" << none;
 
     // Operator keys that cannot read the display change nothing.
-    row("+ on ERROR") << "d:2 * d:ERROR +" << "ERROR" << "mul=20000" << m0
-                      << QStringList{notANumber("ERROR")};
-    row("/ on text") << "d:2 * d:abc /" << "abc" << "mul=20000" << m0 << QStringList{notANumber("abc")};
-    row("* on text") << "d:2 + d:1,2,3 *" << "1,2,3" << "plus=20000" << m0
-                     << QStringList{notANumber("1,2,3")};
-    row("- on point") << "d:2 + d:1.5 -" << "1.5" << "plus=20000" << m0 << QStringList{notANumber("1.5")};
-    row("+ on fifteen nines") << "d:2 * d:999999999999999 +" << "999999999999999" << "mul=20000" << m0
-                              << QStringList{invalidOperation};
-    row("- just outside range") << "d:2 * d:922337203685477,5808 -" << "922337203685477,5808"
+    row("+ on ERROR") << "d:2 * d:ERROR +"
+                      << "ERROR"
+                      << "mul=20000" << m0 << QStringList{notANumber("ERROR")};
+    row("/ on text") << "d:2 * d:abc /"
+                     << "abc"
+                     << "mul=20000" << m0 << QStringList{notANumber("abc")};
+    row("* on text") << "d:2 + d:1,2,3 *"
+                     << "1,2,3"
+                     << "plus=20000" << m0 << QStringList{notANumber("1,2,3")};
+    row("- on point") << "d:2 + d:1.5 -"
+                      << "1.5"
+                      << "plus=20000" << m0 << QStringList{notANumber("1.5")};
+    row("+ on fifteen nines") << "d:2 * d:999999999999999 +"
+                              << "999999999999999"
+                              << "mul=20000" << m0 << QStringList{invalidOperation};
+    row("- just outside range") << "d:2 * d:922337203685477,5808 -"
+                                << "922337203685477,5808"
                                 << "mul=20000" << m0 << QStringList{invalidOperation};
-    row("/ overflowing the count") << "d:2 * d:1E4932 /" << "1E4932" << "mul=20000" << m0
-                                   << QStringList{invalidOperation};
+    row("/ overflowing the count") << "d:2 * d:1E4932 /"
+                                   << "1E4932"
+                                   << "mul=20000" << m0 << QStringList{invalidOperation};
 
     // Memory.
-    row("M+ twice") << "d:2,5 M+ M+" << "2,5" << "mem=50000" << "Память = 5" << none;
-    row("MR") << "d:2,5 M+ M+ MR" << "5" << "mem=50000" << "Память = 5" << none;
-    row("M-") << "d:2,5 M+ M+ MR d:7 M-" << "7" << "mem=-20000" << "Память = -2" << none;
-    row("MC keeps display") << "d:2,5 M+ d:9 MC" << "9" << "" << m0 << none;
-    row("CE keeps memory") << "d:2,5 M+ d:3 + CE" << "0" << "mem=25000" << "Память = 2,5" << none;
-    row("Reset clears memory") << "d:2,5 M+ d:3 + Reset" << "0" << "" << m0 << none;
-    row("M+ rounds the sum once") << "d:0,0001 M+ d:0,00005 M+" << "0,00005" << "mem=2"
+    row("M+ twice") << "d:2,5 M+ M+"
+                    << "2,5"
+                    << "mem=50000"
+                    << "Память = 5" << none;
+    row("MR") << "d:2,5 M+ M+ MR"
+              << "5"
+              << "mem=50000"
+              << "Память = 5" << none;
+    row("M-") << "d:2,5 M+ M+ MR d:7 M-"
+              << "7"
+              << "mem=-20000"
+              << "Память = -2" << none;
+    row("MC keeps display") << "d:2,5 M+ d:9 MC"
+                            << "9"
+                            << "" << m0 << none;
+    row("CE keeps memory") << "d:2,5 M+ d:3 + CE"
+                           << "0"
+                           << "mem=25000"
+                           << "Память = 2,5" << none;
+    row("Reset clears memory") << "d:2,5 M+ d:3 + Reset"
+                               << "0"
+                               << "" << m0 << none;
+    row("M+ rounds the sum once") << "d:0,0001 M+ d:0,00005 M+"
+                                  << "0,00005"
+                                  << "mem=2"
                                   << "Память = 0,0002" << none;
-    row("M+ tie to even") << "d:0,00005 M+" << "0,00005" << "" << m0 << none;
-    row("M+ out of range") << "d:900000000000000 M+ M+" << "900000000000000" << "mem=9000000000000000000"
+    row("M+ tie to even") << "d:0,00005 M+"
+                          << "0,00005"
+                          << "" << m0 << none;
+    row("M+ out of range") << "d:900000000000000 M+ M+"
+                           << "900000000000000"
+                           << "mem=9000000000000000000"
                            << "Память = 900000000000000" << QStringList{invalidOperation};
-    row("M- overflow") << "d:1 M+ d:1E4932 M-" << "1E4932" << "mem=10000" << "Память = 1"
-                       << QStringList{invalidOperation};
-    row("M+ on ERROR") << "d:1 M+ d:ERROR M+" << "ERROR" << "mem=10000" << "Память = 1"
-                       << QStringList{notANumber("ERROR")};
-    row("M- on text") << "d:x M-" << "x" << "" << m0 << QStringList{notANumber("x")};
-    row("MR of tiny memory") << "d:0,0001 M+ MR" << "0,0001" << "mem=1" << "Память = 0,0001" << none;
-    row("MR of largest memory") << "d:922337203685477,5807 M+ MR" << "922337203685478"
-                                << "mem=9223372036854775807" << "Память = 922337203685478" << none;
+    row("M- overflow") << "d:1 M+ d:1E4932 M-"
+                       << "1E4932"
+                       << "mem=10000"
+                       << "Память = 1" << QStringList{invalidOperation};
+    row("M+ on ERROR") << "d:1 M+ d:ERROR M+"
+                       << "ERROR"
+                       << "mem=10000"
+                       << "Память = 1" << QStringList{notANumber("ERROR")};
+    row("M- on text") << "d:x M-"
+                      << "x"
+                      << "" << m0 << QStringList{notANumber("x")};
+    row("MR of tiny memory") << "d:0,0001 M+ MR"
+                             << "0,0001"
+                             << "mem=1"
+                             << "Память = 0,0001" << none;
+    row("MR of largest memory") << "d:922337203685477,5807 M+ MR"
+                                << "922337203685478"
+                                << "mem=9223372036854775807"
+                                << "Память = 922337203685478" << none;
 
     // Digit keys.
-    row("digit on 0") << "5" << "5" << "" << m0 << none;
-    row("digits append") << "5 5" << "55" << "" << m0 << none;
-    row("zero on 0") << "0 0" << "0" << "" << m0 << none;
-    row("fifteen digits") << "1 2 3 4 5 6 7 8 9 0 1 2 3 4 5" << "123456789012345" << "" << m0 << none;
-    row("sixteenth digit ignored") << "1 2 3 4 5 6 7 8 9 0 1 2 3 4 5 6" << "123456789012345" << "" << m0
-                                   << none;
-    row("decimal on full display") << "1 2 3 4 5 6 7 8 9 0 1 2 3 4 5 ." << "123456789012345" << "" << m0
-                                   << none;
-    row("every character counts") << "d:-1,2345678901E 3" << "-1,2345678901E3" << "" << m0 << none;
-    row("fifteen characters") << "d:-1,2345678901E3 4" << "-1,2345678901E3" << "" << m0 << none;
-    row("digit after operator") << "d:12 + 3" << "3" << "plus=120000" << m0 << none;
-    row("digits after operator") << "d:12 + 3 4" << "34" << "plus=120000" << m0 << none;
-    row("display still the operand") << "d:5 + 5 3" << "3" << "plus=50000" << m0 << none;
-    row("text differs from operand") << "d:5 . + 3" << "5,3" << "plus=50000" << m0 << none;
-    row("trailing zero differs") << "d:2,50 + 1" << "2,501" << "plus=25000" << m0 << none;
-    row("operand of *") << "d:7 * 1" << "1" << "mul=70000" << m0 << none;
-    row("operand of /") << "d:8 / 5" << "5" << "div=80000" << m0 << none;
-    row("operand of -") << "d:8 - 5" << "5" << "minus=80000" << m0 << none;
-    row("digit after =") << "d:2 + d:3 = 7" << "7" << "plus=50000" << m0 << none;
-    row("digit after MR") << "d:5 M+ d:0 MR 3" << "53" << "mem=50000" << "Память = 5" << none;
+    row("digit on 0") << "5"
+                      << "5"
+                      << "" << m0 << none;
+    row("digits append") << "5 5"
+                         << "55"
+                         << "" << m0 << none;
+    row("zero on 0") << "0 0"
+                     << "0"
+                     << "" << m0 << none;
+    row("fifteen digits") << "1 2 3 4 5 6 7 8 9 0 1 2 3 4 5"
+                          << "123456789012345"
+                          << "" << m0 << none;
+    row("sixteenth digit ignored") << "1 2 3 4 5 6 7 8 9 0 1 2 3 4 5 6"
+                                   << "123456789012345"
+                                   << "" << m0 << none;
+    row("decimal on full display") << "1 2 3 4 5 6 7 8 9 0 1 2 3 4 5 ."
+                                   << "123456789012345"
+                                   << "" << m0 << none;
+    row("every character counts") << "d:-1,2345678901E 3"
+                                  << "-1,2345678901E3"
+                                  << "" << m0 << none;
+    row("fifteen characters") << "d:-1,2345678901E3 4"
+                              << "-1,2345678901E3"
+                              << "" << m0 << none;
+    row("digit after operator") << "d:12 + 3"
+                                << "3"
+                                << "plus=120000" << m0 << none;
+    row("digits after operator") << "d:12 + 3 4"
+                                 << "34"
+                                 << "plus=120000" << m0 << none;
+    row("display still the operand") << "d:5 + 5 3"
+                                     << "3"
+                                     << "plus=50000" << m0 << none;
+    row("text differs from operand") << "d:5 . + 3"
+                                     << "5,3"
+                                     << "plus=50000" << m0 << none;
+    row("trailing zero differs") << "d:2,50 + 1"
+                                 << "2,501"
+                                 << "plus=25000" << m0 << none;
+    row("operand of *") << "d:7 * 1"
+                        << "1"
+                        << "mul=70000" << m0 << none;
+    row("operand of /") << "d:8 / 5"
+                        << "5"
+                        << "div=80000" << m0 << none;
+    row("operand of -") << "d:8 - 5"
+                        << "5"
+                        << "minus=80000" << m0 << none;
+    row("digit after =") << "d:2 + d:3 = 7"
+                         << "7"
+                         << "plus=50000" << m0 << none;
+    row("digit after MR") << "d:5 M+ d:0 MR 3"
+                          << "53"
+                          << "mem=50000"
+                          << "Память = 5" << none;
     row("long result blocks entry") << ("d:1 / d:3 = 5 .") << thirds << "div=3333" << m0 << none;
-    row("CE unblocks entry") << "d:1 / d:3 = 5 CE 5" << "5" << "" << m0 << none;
-    row("Reset unblocks entry") << "d:1 / d:3 = 5 Reset 5" << "5" << "" << m0 << none;
-    row("digit replaces ERROR") << "d:ERROR 7" << "7" << "" << m0 << none;
-    row("digit after failed =") << "d:2 + d:x = 4" << "4" << "plus=20000" << m0 << none;
-    row("case counts") << "d:error 5" << "error5" << "" << m0 << none;
-    row("00 is not 0") << "d:00 5" << "005" << "" << m0 << none;
+    row("CE unblocks entry") << "d:1 / d:3 = 5 CE 5"
+                             << "5"
+                             << "" << m0 << none;
+    row("Reset unblocks entry") << "d:1 / d:3 = 5 Reset 5"
+                                << "5"
+                                << "" << m0 << none;
+    row("digit replaces ERROR") << "d:ERROR 7"
+                                << "7"
+                                << "" << m0 << none;
+    row("digit after failed =") << "d:2 + d:x = 4"
+                                << "4"
+                                << "plus=20000" << m0 << none;
+    row("case counts") << "d:error 5"
+                       << "error5"
+                       << "" << m0 << none;
+    row("00 is not 0") << "d:00 5"
+                       << "005"
+                       << "" << m0 << none;
 
     // Decimal key.
-    row("decimal on 0") << "." << "0," << "" << m0 << none;
-    row("decimal on 0,") << "d:0, ." << "0," << "" << m0 << none;
-    row("decimal on 0,0") << "d:0,0 ." << "0," << "" << m0 << none;
-    row("decimal on -0") << "d:-0 ." << "0," << "" << m0 << none;
-    row("decimal on 7") << "d:7 ." << "7," << "" << m0 << none;
-    row("decimal twice") << "d:7 . ." << "7,," << "" << m0 << none;
-    row("two commas are no number") << "d:7 . . +" << "7,," << "" << m0 << QStringList{notANumber("7,,")};
-    row("decimal on ERROR") << "d:ERROR ." << "ERROR" << "" << m0 << QStringList{notANumber("ERROR")};
-    row("decimal then digits") << ". 5" << "0,5" << "" << m0 << none;
+    row("decimal on 0") << "."
+                        << "0,"
+                        << "" << m0 << none;
+    row("decimal on 0,") << "d:0, ."
+                         << "0,"
+                         << "" << m0 << none;
+    row("decimal on 0,0") << "d:0,0 ."
+                          << "0,"
+                          << "" << m0 << none;
+    row("decimal on -0") << "d:-0 ."
+                         << "0,"
+                         << "" << m0 << none;
+    row("decimal on 7") << "d:7 ."
+                        << "7,"
+                        << "" << m0 << none;
+    row("decimal twice") << "d:7 . ."
+                         << "7,,"
+                         << "" << m0 << none;
+    row("two commas are no number") << "d:7 . . +"
+                                    << "7,,"
+                                    << "" << m0 << QStringList{notANumber("7,,")};
+    row("decimal on ERROR") << "d:ERROR ."
+                            << "ERROR"
+                            << "" << m0 << QStringList{notANumber("ERROR")};
+    row("decimal then digits") << ". 5"
+                               << "0,5"
+                               << "" << m0 << none;
 
     // Sign key.
-    row("sign of 5") << "d:5 +/-" << "-5" << "" << m0 << none;
-    row("sign of -5") << "d:-5 +/-" << "5" << "" << m0 << none;
-    row("sign of 0") << "+/-" << "0" << "" << m0 << none;
-    row("sign of 0,") << "d:0, +/-" << "0" << "" << m0 << none;
-    row("sign rewrites 5,") << "d:5, +/-" << "-5" << "" << m0 << none;
-    row("sign rewrites 2,50") << "d:2,50 +/-" << "-2,5" << "" << m0 << none;
-    row("sign makes 16 characters") << "d:123456789012345 +/-" << "-123456789012345" << "" << m0 << none;
-    row("sign rounds to 15 digits") << "d:1234567890123456 +/-" << "-1,23456789012346E15" << "" << m0 << none;
-    row("sign on ERROR") << "d:ERROR +/-" << "ERROR" << "" << m0 << QStringList{notANumber("ERROR")};
-    row("sign keeps registers") << "d:4 + d:2 +/-" << "-2" << "plus=40000" << m0 << none;
+    row("sign of 5") << "d:5 +/-"
+                     << "-5"
+                     << "" << m0 << none;
+    row("sign of -5") << "d:-5 +/-"
+                      << "5"
+                      << "" << m0 << none;
+    row("sign of 0") << "+/-"
+                     << "0"
+                     << "" << m0 << none;
+    row("sign of 0,") << "d:0, +/-"
+                      << "0"
+                      << "" << m0 << none;
+    row("sign rewrites 5,") << "d:5, +/-"
+                            << "-5"
+                            << "" << m0 << none;
+    row("sign rewrites 2,50") << "d:2,50 +/-"
+                              << "-2,5"
+                              << "" << m0 << none;
+    row("sign makes 16 characters") << "d:123456789012345 +/-"
+                                    << "-123456789012345"
+                                    << "" << m0 << none;
+    row("sign rounds to 15 digits") << "d:1234567890123456 +/-"
+                                    << "-1,23456789012346E15"
+                                    << "" << m0 << none;
+    row("sign on ERROR") << "d:ERROR +/-"
+                         << "ERROR"
+                         << "" << m0 << QStringList{notANumber("ERROR")};
+    row("sign keeps registers") << "d:4 + d:2 +/-"
+                                << "-2"
+                                << "plus=40000" << m0 << none;
 
     // Character count.
-    row("count of 123") << "d:123 <-" << "3" << "" << m0 << none;
-    row("count of ERROR") << "d:ERROR <-" << "5" << "" << m0 << none;
-    row("count of 0") << "<-" << "1" << "" << m0 << none;
-    row("count of -12,5") << "d:-12,5 <-" << "5" << "" << m0 << none;
-    row("count of nothing") << "d: <-" << "0" << "" << m0 << none;
-    row("count of Cyrillic") << "d:Память <-" << "6" << "" << m0 << none;
-    row("count keeps registers") << "d:3 + d:1234 <-" << "4" << "plus=30000" << m0 << none;
+    row("count of 123") << "d:123 <-"
+                        << "3"
+                        << "" << m0 << none;
+    row("count of ERROR") << "d:ERROR <-"
+                          << "5"
+                          << "" << m0 << none;
+    row("count of 0") << "<-"
+                      << "1"
+                      << "" << m0 << none;
+    row("count of -12,5") << "d:-12,5 <-"
+                          << "5"
+                          << "" << m0 << none;
+    row("count of nothing") << "d: <-"
+                            << "0"
+                            << "" << m0 << none;
+    row("count of Cyrillic") << "d:Память <-"
+                             << "6"
+                             << "" << m0 << none;
+    row("count keeps registers") << "d:3 + d:1234 <-"
+                                 << "4"
+                                 << "plus=30000" << m0 << none;
 }
 
-void TestCalcEngine::keySequences()
-{
-    checkKeys(u',');
-}
+void TestCalcEngine::keySequences() { checkKeys(u','); }
 
 void TestCalcEngine::pointSeparator_data()
 {
     addKeyColumns();
     const QString m0 = initialLabel;
     const QStringList none;
-    QTest::newRow("decimal on 0") << "." << "0." << "" << m0 << none;
-    QTest::newRow("decimal on 0.") << "d:0. ." << "0." << "" << m0 << none;
-    QTest::newRow("decimal on 0,") << "d:0, ." << "0," << "" << m0 << QStringList{notANumber("0,")};
-    QTest::newRow("decimal on 7") << "d:7 ." << "7." << "" << m0 << none;
-    QTest::newRow("decimal twice") << "d:7 . ." << "7.." << "" << m0 << none;
-    QTest::newRow("add") << "d:2 . 5 + d:0.25 =" << "2.75" << "plus=27500" << m0 << none;
-    QTest::newRow("one third") << "d:1 / d:3 =" << "0.333333333333333" << "div=3333" << m0 << none;
-    QTest::newRow("comma is no number") << "d:2,5 +" << "2,5" << "" << m0 << QStringList{notANumber("2,5")};
-    QTest::newRow("sign") << "d:7. +/-" << "-7" << "" << m0 << none;
-    QTest::newRow("memory label") << "d:2.5 M+" << "2.5" << "mem=25000" << "Память = 2.5" << none;
-    QTest::newRow("exponent") << "d:0.00001 +/-" << "-1E-5" << "" << m0 << none;
+    QTest::newRow("decimal on 0") << "."
+                                  << "0."
+                                  << "" << m0 << none;
+    QTest::newRow("decimal on 0.") << "d:0. ."
+                                   << "0."
+                                   << "" << m0 << none;
+    QTest::newRow("decimal on 0,") << "d:0, ."
+                                   << "0,"
+                                   << "" << m0 << QStringList{notANumber("0,")};
+    QTest::newRow("decimal on 7") << "d:7 ."
+                                  << "7."
+                                  << "" << m0 << none;
+    QTest::newRow("decimal twice") << "d:7 . ."
+                                   << "7.."
+                                   << "" << m0 << none;
+    QTest::newRow("add") << "d:2 . 5 + d:0.25 ="
+                         << "2.75"
+                         << "plus=27500" << m0 << none;
+    QTest::newRow("one third") << "d:1 / d:3 ="
+                               << "0.333333333333333"
+                               << "div=3333" << m0 << none;
+    QTest::newRow("comma is no number") << "d:2,5 +"
+                                        << "2,5"
+                                        << "" << m0 << QStringList{notANumber("2,5")};
+    QTest::newRow("sign") << "d:7. +/-"
+                          << "-7"
+                          << "" << m0 << none;
+    QTest::newRow("memory label") << "d:2.5 M+"
+                                  << "2.5"
+                                  << "mem=25000"
+                                  << "Память = 2.5" << none;
+    QTest::newRow("exponent") << "d:0.00001 +/-"
+                              << "-1E-5"
+                              << "" << m0 << none;
 }
 
-void TestCalcEngine::pointSeparator()
-{
-    checkKeys(u'.');
-}
+void TestCalcEngine::pointSeparator() { checkKeys(u'.'); }
 
 void TestCalcEngine::textOfNumber_data()
 {
@@ -535,9 +754,10 @@ void TestCalcEngine::valueOfGoodText()
 void TestCalcEngine::valueOfBadText_data()
 {
     QTest::addColumn<QString>("text");
-    const char *const texts[] = {"", " ", "+", "-", "E5", "1E", "1E+", "1,2,3", "1.5", "5 5", "- 5", "1 E5",
-                                 "1E5,", "1E5 5", "abc", "ERROR", "nan", "NaN", "inf", "-inf", "INF",
-                                 "infinity", "0x10", "1E99999", "1E4933", "-1E4933", "12\t", "\t12", "5%"};
+    const char *const texts[] = {"",       " ",       "+",    "-",    "E5",   "1E",       "1E+",  "1,2,3",
+                                 "1.5",    "5 5",     "- 5",  "1 E5", "1E5,", "1E5 5",    "abc",  "ERROR",
+                                 "nan",    "NaN",     "inf",  "-inf", "INF",  "infinity", "0x10", "1E99999",
+                                 "1E4933", "-1E4933", "12\t", "\t12", "5%"};
     for (const char *text : texts)
         QTest::newRow(text[0] ? text : "empty") << QString::fromLatin1(text);
     QTest::newRow("arabic-indic digit") << QStringLiteral("\u0663");
@@ -601,8 +821,9 @@ void TestCalcEngine::countOfNumber()
 void TestCalcEngine::hostileDisplays_data()
 {
     QTest::addColumn<QString>("display");
-    const char *const texts[] = {"", "nan", "-inf", ",,,", "1E99999", "-1E-99999", "1,5E-4950", "1E4932",
-                                 "-1,18973149535723E4932", "3,36E-4932", "9E18", "ERROR", "0,", "-0"};
+    const char *const texts[] = {
+        "",           "nan",  "-inf",  ",,,", "1E99999", "-1E-99999", "1,5E-4950", "1E4932", "-1,18973149535723E4932",
+        "3,36E-4932", "9E18", "ERROR", "0,",  "-0"};
     for (const char *text : texts)
         QTest::newRow(text[0] ? text : "empty") << QString::fromLatin1(text);
     QTest::newRow("10000 nines") << QString(10000, u'9');

@@ -239,39 +239,72 @@ void TestCalcPage::keysThroughButtons_data()
     const QString eightZeros = QStringLiteral("1 0 0 0 0 0 0 0 0");
     const QString fifteenNines = QStringLiteral("9 9 9 9 9 9 9 9 9 9 9 9 9 9 9");
 
-    QTest::newRow("0,1 + 0,2 = 0,3") << "0 . 1 + 0 . 2 =" << "0,3" << "plus=3000" << kLabel0 << none;
-    QTest::newRow("1 / 3: fifteen threes, register 0,3333")
-        << "1 / 3 =" << "0,333333333333333" << "div=3333" << kLabel0 << none;
-    QTest::newRow("8 / 2 = = =") << "8 / 2 = = =" << "1" << "div=10000" << kLabel0 << none;
-    QTest::newRow("2 + 3 = = =") << "2 + 3 = = =" << "20" << "plus=200000" << kLabel0 << none;
-    QTest::newRow("second operator stores, does not evaluate") << "2 + 3 + 4 =" << "7" << "plus=70000"
-                                                               << kLabel0 << none;
-    QTest::newRow("10^8 * 10^8: ERROR, operand kept")
-        << eightZeros + " * " + eightZeros + " =" << "ERROR" << "mul=1000000000000" << kLabel0 << none;
-    QTest::newRow("= on ERROR with * pending: ERROR again")
-        << eightZeros + " * " + eightZeros + " = =" << "ERROR" << "mul=1000000000000" << kLabel0 << none;
+    QTest::newRow("0,1 + 0,2 = 0,3") << "0 . 1 + 0 . 2 ="
+                                     << "0,3"
+                                     << "plus=3000" << kLabel0 << none;
+    QTest::newRow("1 / 3: fifteen threes, register 0,3333") << "1 / 3 ="
+                                                            << "0,333333333333333"
+                                                            << "div=3333" << kLabel0 << none;
+    QTest::newRow("8 / 2 = = =") << "8 / 2 = = ="
+                                 << "1"
+                                 << "div=10000" << kLabel0 << none;
+    QTest::newRow("2 + 3 = = =") << "2 + 3 = = ="
+                                 << "20"
+                                 << "plus=200000" << kLabel0 << none;
+    QTest::newRow("second operator stores, does not evaluate") << "2 + 3 + 4 ="
+                                                               << "7"
+                                                               << "plus=70000" << kLabel0 << none;
+    QTest::newRow("10^8 * 10^8: ERROR, operand kept") << eightZeros + " * " + eightZeros + " ="
+                                                      << "ERROR"
+                                                      << "mul=1000000000000" << kLabel0 << none;
+    QTest::newRow("= on ERROR with * pending: ERROR again") << eightZeros + " * " + eightZeros + " = ="
+                                                            << "ERROR"
+                                                            << "mul=1000000000000" << kLabel0 << none;
     QTest::newRow("+ on ERROR: error box, nothing changed")
-        << eightZeros + " * " + eightZeros + " = +" << "ERROR" << "mul=1000000000000" << kLabel0
-        << QStringList{notANumber("ERROR")};
+        << eightZeros + " * " + eightZeros + " = +"
+        << "ERROR"
+        << "mul=1000000000000" << kLabel0 << QStringList{notANumber("ERROR")};
     QTest::newRow("digit replaces ERROR") << eightZeros + " * " + eightZeros + " = 4"
-                                          << "4" << "mul=1000000000000" << kLabel0 << none;
-    QTest::newRow("sixteenth digit and decimal key ignored")
-        << "1 2 3 4 5 6 7 8 9 0 1 2 3 4 5 6 ." << "123456789012345" << "" << kLabel0 << none;
+                                          << "4"
+                                          << "mul=1000000000000" << kLabel0 << none;
+    QTest::newRow("sixteenth digit and decimal key ignored") << "1 2 3 4 5 6 7 8 9 0 1 2 3 4 5 6 ."
+                                                             << "123456789012345"
+                                                             << "" << kLabel0 << none;
     QTest::newRow("sign key makes 16 characters") << "1 2 3 4 5 6 7 8 9 0 1 2 3 4 5 +/-"
-                                                  << "-123456789012345" << "" << kLabel0 << none;
-    QTest::newRow("fifteen nines +: out of register range")
-        << fifteenNines + " +" << "999999999999999" << "" << kLabel0 << QStringList{kInvalidOperation};
-    QTest::newRow("fifteen nines M+: memory and label kept")
-        << "5 M+ CE " + fifteenNines + " M+" << "999999999999999" << "mem=50000" << "Память = 5"
-        << QStringList{kInvalidOperation};
-    QTest::newRow("2,5 M+ M+") << "2 . 5 M+ M+" << "2,5" << "mem=50000" << "Память = 5" << none;
-    QTest::newRow("MR shows memory") << "2 . 5 M+ M+ MR" << "5" << "mem=50000" << "Память = 5" << none;
-    QTest::newRow("7 M- gives -2") << "2 . 5 M+ M+ CE 7 M-" << "7" << "mem=-20000" << "Память = -2" << none;
-    QTest::newRow("MC keeps the display") << "2 . 5 M+ 3 MC" << "2,53" << "" << kLabel0 << none;
-    QTest::newRow("CE keeps memory") << "4 M+ 6 + CE" << "0" << "mem=40000" << "Память = 4" << none;
-    QTest::newRow("Reset clears memory") << "4 M+ 6 + Reset" << "0" << "" << kLabel0 << none;
-    QTest::newRow("decimal key on 7,: two separators, then + fails")
-        << "7 . . +" << "7,," << "" << kLabel0 << QStringList{notANumber("7,,")};
+                                                  << "-123456789012345"
+                                                  << "" << kLabel0 << none;
+    QTest::newRow("fifteen nines +: out of register range") << fifteenNines + " +"
+                                                            << "999999999999999"
+                                                            << "" << kLabel0 << QStringList{kInvalidOperation};
+    QTest::newRow("fifteen nines M+: memory and label kept") << "5 M+ CE " + fifteenNines + " M+"
+                                                             << "999999999999999"
+                                                             << "mem=50000"
+                                                             << "Память = 5" << QStringList{kInvalidOperation};
+    QTest::newRow("2,5 M+ M+") << "2 . 5 M+ M+"
+                               << "2,5"
+                               << "mem=50000"
+                               << "Память = 5" << none;
+    QTest::newRow("MR shows memory") << "2 . 5 M+ M+ MR"
+                                     << "5"
+                                     << "mem=50000"
+                                     << "Память = 5" << none;
+    QTest::newRow("7 M- gives -2") << "2 . 5 M+ M+ CE 7 M-"
+                                   << "7"
+                                   << "mem=-20000"
+                                   << "Память = -2" << none;
+    QTest::newRow("MC keeps the display") << "2 . 5 M+ 3 MC"
+                                          << "2,53"
+                                          << "" << kLabel0 << none;
+    QTest::newRow("CE keeps memory") << "4 M+ 6 + CE"
+                                     << "0"
+                                     << "mem=40000"
+                                     << "Память = 4" << none;
+    QTest::newRow("Reset clears memory") << "4 M+ 6 + Reset"
+                                         << "0"
+                                         << "" << kLabel0 << none;
+    QTest::newRow("decimal key on 7,: two separators, then + fails") << "7 . . +"
+                                                                     << "7,,"
+                                                                     << "" << kLabel0 << QStringList{notANumber("7,,")};
 }
 
 void TestCalcPage::keysThroughButtons()
@@ -369,8 +402,8 @@ void TestCalcPage::keysNeverTakeFocus()
         QVERIFY2(button->shortcut().isEmpty(), qPrintable(button->objectName()));
     }
     // Every key once, "<-" and "Reset" last so the display ends as a number.
-    for (const char *caption : {"1", "+", "2", "=", "MR", "M+", "M-", "MC", "CE", ".", "+/-", "*", "/",
-                                "-", "<-", "Reset"}) {
+    for (const char *caption :
+         {"1", "+", "2", "=", "MR", "M+", "M-", "MC", "CE", ".", "+/-", "*", "/", "-", "<-", "Reset"}) {
         press(f, caption);
         QVERIFY2(QApplication::focusWidget() == display(f), caption);
     }
@@ -628,15 +661,24 @@ void TestCalcPage::dragThatFloatsNothing_data()
     QTest::addColumn<QString>("from"); // a control's name, or "x,y" within the panel
     QTest::addColumn<QString>("to");   // outside the main window, its middle, the panel's margin
 
-    QTest::newRow("panel not yet clicked") << false << "20,200" << "outside";
-    QTest::newRow("started on a key") << true << "f5" << "outside";
-    QTest::newRow("started on =") << true << "SpeedButton_" << "outside";
-    QTest::newRow("started on a frame") << true << "67,150" << "outside";
-    QTest::newRow("started on the memory label") << true << "Label_memory" << "outside";
-    QTest::newRow("started on the display") << true << "kalk" << "outside";
-    QTest::newRow("dropped inside the window") << true << "20,200" << "window";
-    QTest::newRow("key slid off onto the panel: no panel click") << false << "f5" << "margin";
-    QTest::newRow("key slid off onto the panel, detachable") << true << "f5" << "margin";
+    QTest::newRow("panel not yet clicked") << false << "20,200"
+                                           << "outside";
+    QTest::newRow("started on a key") << true << "f5"
+                                      << "outside";
+    QTest::newRow("started on =") << true << "SpeedButton_"
+                                  << "outside";
+    QTest::newRow("started on a frame") << true << "67,150"
+                                        << "outside";
+    QTest::newRow("started on the memory label") << true << "Label_memory"
+                                                 << "outside";
+    QTest::newRow("started on the display") << true << "kalk"
+                                            << "outside";
+    QTest::newRow("dropped inside the window") << true << "20,200"
+                                               << "window";
+    QTest::newRow("key slid off onto the panel: no panel click") << false << "f5"
+                                                                 << "margin";
+    QTest::newRow("key slid off onto the panel, detachable") << true << "f5"
+                                                             << "margin";
 }
 
 void TestCalcPage::dragThatFloatsNothing()
@@ -650,12 +692,11 @@ void TestCalcPage::dragThatFloatsNothing()
     if (detachable)
         makeDetachable(f);
     QWidget *control = from.contains(u',') ? panel(f) : f.child(from.toLatin1().constData());
-    const QPoint pos = from.contains(u',')
-        ? QPoint(from.section(u',', 0, 0).toInt(), from.section(u',', 1).toInt())
-        : control->rect().center();
-    const QPoint target = to == u"outside" ? outsideMainWindow(f)
-        : to == u"window"                 ? f.window->frameGeometry().center() + QPoint(60, 0)
-                                          : panel(f)->mapToGlobal(QPoint(20, 200));
+    const QPoint pos = from.contains(u',') ? QPoint(from.section(u',', 0, 0).toInt(), from.section(u',', 1).toInt())
+                                           : control->rect().center();
+    const QPoint target = to == u"outside"  ? outsideMainWindow(f)
+                          : to == u"window" ? f.window->frameGeometry().center() + QPoint(60, 0)
+                                            : panel(f)->mapToGlobal(QPoint(20, 200));
 
     drag(control, pos, target);
 

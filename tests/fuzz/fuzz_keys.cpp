@@ -7,8 +7,8 @@
 //  - an operator key stores the count of the display's value; digit keys respect the length limit.
 
 #include "calc/calc_engine.h"
-#include "platform/error.h"
 #include "fuzz_check.h"
+#include "platform/error.h"
 
 #include <QStringList>
 
@@ -30,14 +30,29 @@ private:
 
 const QStringList &interestingTexts()
 {
-    static const QStringList texts = {
-        QStringLiteral("ERROR"), QStringLiteral("999999999999999"), QStringLiteral("922337203685477,5807"),
-        QStringLiteral("-922337203685477,5808"), QStringLiteral("922337203685477.5807"),
-        QStringLiteral("1E4932"), QStringLiteral("-1,18973149535723E4932"), QStringLiteral("1E-4940"),
-        QStringLiteral("100000000"), QStringLiteral("0,00005"), QStringLiteral("0.00005"), QString(),
-        QStringLiteral("1E99999"), QStringLiteral("nan"), QStringLiteral("0,"), QStringLiteral("0."),
-        QStringLiteral("-0"), QStringLiteral("3"), QStringLiteral("0,333333333333333"),
-        QStringLiteral("Память"), QString(300, u'9'), QStringLiteral("  7 "), QStringLiteral("1e-5")};
+    static const QStringList texts = {QStringLiteral("ERROR"),
+                                      QStringLiteral("999999999999999"),
+                                      QStringLiteral("922337203685477,5807"),
+                                      QStringLiteral("-922337203685477,5808"),
+                                      QStringLiteral("922337203685477.5807"),
+                                      QStringLiteral("1E4932"),
+                                      QStringLiteral("-1,18973149535723E4932"),
+                                      QStringLiteral("1E-4940"),
+                                      QStringLiteral("100000000"),
+                                      QStringLiteral("0,00005"),
+                                      QStringLiteral("0.00005"),
+                                      QString(),
+                                      QStringLiteral("1E99999"),
+                                      QStringLiteral("nan"),
+                                      QStringLiteral("0,"),
+                                      QStringLiteral("0."),
+                                      QStringLiteral("-0"),
+                                      QStringLiteral("3"),
+                                      QStringLiteral("0,333333333333333"),
+                                      QStringLiteral("Память"),
+                                      QString(300, u'9'),
+                                      QStringLiteral("  7 "),
+                                      QStringLiteral("1e-5")};
     return texts;
 }
 
@@ -75,15 +90,18 @@ void pressKey(calc::Calculator &calc, QString &display, Bytes &bytes)
         } else if (key == 12) {
             display = calc::Calculator::characterCountKey(display);
         } else if (key <= 16) {
-            const calc::Op op = key == 13 ? calc::Op::Div
-                : key == 14               ? calc::Op::Mul
-                : key == 15               ? calc::Op::Minus
-                                          : calc::Op::Plus;
+            const calc::Op op = key == 13   ? calc::Op::Div
+                                : key == 14 ? calc::Op::Mul
+                                : key == 15 ? calc::Op::Minus
+                                            : calc::Op::Plus;
             calc.operatorKey(op, display);
             const qint64 count = calc::Calculator::countOf(calc.valueOf(display));
             const calc::Registers &r = calc.registers();
-            FUZZ_CHECK((op == calc::Op::Div ? r.kalk_div : op == calc::Op::Mul ? r.kalk_mul
-                            : op == calc::Op::Minus ? r.kalk_minus : r.kalk_plus) == count);
+            FUZZ_CHECK((op == calc::Op::Div     ? r.kalk_div
+                        : op == calc::Op::Mul   ? r.kalk_mul
+                        : op == calc::Op::Minus ? r.kalk_minus
+                                                : r.kalk_plus)
+                       == count);
             FUZZ_CHECK(pendingCount(r) == (count != 0));
             FUZZ_CHECK(r.kalk_memory == before.kalk_memory);
         } else if (key == 17) {
@@ -100,8 +118,7 @@ void pressKey(calc::Calculator &calc, QString &display, Bytes &bytes)
                 const qint64 shownCount = calc::Calculator::countOf(calc.valueOf(result));
                 const calc::Registers &r = calc.registers();
                 const qint64 pendingNow = r.kalk_div + r.kalk_mul + r.kalk_plus + r.kalk_minus;
-                const qint64 pendingThen = before.kalk_div + before.kalk_mul + before.kalk_plus
-                    + before.kalk_minus;
+                const qint64 pendingThen = before.kalk_div + before.kalk_mul + before.kalk_plus + before.kalk_minus;
                 FUZZ_CHECK(pendingNow == shownCount || (result == display && pendingNow == pendingThen));
             }
             FUZZ_CHECK(calc.registers().kalk_memory == before.kalk_memory);

@@ -7,9 +7,9 @@
 //    break): its bytes hold no zero byte, the input filter changes nothing that is
 //    written, and the bytes read back as the filtered text with its breaks made '\n'.
 
+#include "fuzz_check.h"
 #include "platform/code_page_1251.h"
 #include "platform/line_format.h"
-#include "fuzz_check.h"
 
 #include <QByteArray>
 #include <QString>

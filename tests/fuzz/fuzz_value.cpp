@@ -7,15 +7,15 @@
 //  - the entry keys on the same text either work or fail with the conversion message.
 
 #include "calc/calc_engine.h"
-#include "platform/error.h"
 #include "fuzz_check.h"
+#include "platform/error.h"
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cfloat>
 #include <clocale>
 #include <cmath>
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <locale.h>

@@ -14,8 +14,7 @@
 #include <QToolButton>
 #include <memory>
 
-namespace
-{
+namespace {
 
 // The page's controls as the form starts them, in a temporary current directory.
 struct Fixture {
@@ -61,8 +60,7 @@ struct Fixture {
 
 } // namespace
 
-class TestConfigPage : public QObject
-{
+class TestConfigPage : public QObject {
     Q_OBJECT
 
 private slots:
@@ -203,8 +201,7 @@ void TestConfigPage::failuresChangeNothingElse()
             QSKIP("the folder stays writable (running as root)");
         }
     }
-    const QStringList before =
-        QDir(f.dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QStringList before = QDir(f.dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     int changes = 0;
     connect(&f.config, &widgets::Memo::changed, this, [&changes] { ++changes; });
 
@@ -212,8 +209,7 @@ void TestConfigPage::failuresChangeNothingElse()
     if (button == QLatin1String("configRL"))
         f.configRL.setEnabled(true);
     (button == QLatin1String("configRS") ? f.configRS : f.configRL).click();
-    QFile::setPermissions(f.dir.path(),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(f.dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
     QCOMPARE(f.desktop.errors, QStringList{message});
     QCOMPARE(f.config.text(), lines);

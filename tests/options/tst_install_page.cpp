@@ -17,8 +17,7 @@
 #include <QToolButton>
 #include <memory>
 
-namespace
-{
+namespace {
 
 // The sub-page's controls in a temporary current directory, with a desktop folder of
 // their own and a fixed executable path.
@@ -31,8 +30,7 @@ struct Fixture {
         eln.setText(QStringLiteral("Mirvak"));
         page = std::make_unique<options::InstallPage>(
             options::InstallPage::Widgets{&rash, &si1, &eln, &si2},
-            options::InstallPage::Services{[this] { return desktopFolder; },
-                                           [executable] { return executable; }},
+            options::InstallPage::Services{[this] { return desktopFolder; }, [executable] { return executable; }},
             nullptr);
     }
     ~Fixture() { QDir::setCurrent(oldCwd); }
@@ -128,9 +126,9 @@ QStringList execArguments(const QString &exec)
     return arguments;
 }
 
-const QFileDevice::Permissions kMode0755 =
-    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
-    QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+const QFileDevice::Permissions kMode0755 = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                           | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                           | QFileDevice::ExeOther;
 
 QFileDevice::Permissions modeOf(const QString &path)
 {
@@ -141,8 +139,7 @@ QFileDevice::Permissions modeOf(const QString &path)
 
 } // namespace
 
-class TestInstallPage : public QObject
-{
+class TestInstallPage : public QObject {
     Q_OBJECT
 
 private slots:
@@ -172,9 +169,9 @@ void TestInstallPage::defaultScriptIsSixShellLines()
     // page 1251 writes it unchanged.
     for (const QString &line : lines) {
         QVERIFY2(line.endsWith(QLatin1String(" #")), qPrintable(line));
-        QVERIFY2(std::all_of(line.begin(), line.end(),
-                             [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; }),
-                 qPrintable(line));
+        QVERIFY2(
+            std::all_of(line.begin(), line.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; }),
+            qPrintable(line));
     }
     // The shell reads it as it will be written: sh -n checks the syntax without running it.
     if (QStandardPaths::findExecutable(QStringLiteral("sh")).isEmpty())
@@ -197,8 +194,7 @@ void TestInstallPage::scriptWrittenAsTheMemoHoldsIt_data()
     QByteArray defaultBytes = options::InstallPage::defaultScript().toLatin1();
     defaultBytes.replace("\n", "\r\n");
     QTest::newRow("unchanged: six lines, each ended by CR LF") << "<default>" << defaultBytes;
-    QTest::newRow("edited lines as edited")
-        << "echo один\nexit 3" << QByteArray("echo \xee\xe4\xe8\xed\r\nexit 3");
+    QTest::newRow("edited lines as edited") << "echo один\nexit 3" << QByteArray("echo \xee\xe4\xe8\xed\r\nexit 3");
     QTest::newRow("emptied memo: empty file") << "" << QByteArray();
 }
 
@@ -275,8 +271,7 @@ void TestInstallPage::launcherNamedByEln()
     const QMap<QString, QString> keys = entryKeys(f.read(path));
     QCOMPARE(keys.value(QStringLiteral("Type")), QStringLiteral("Application"));
     QCOMPARE(keys.value(QStringLiteral("Name")), shownName);
-    QCOMPARE(execArguments(keys.value(QStringLiteral("Exec"))),
-             QStringList{QStringLiteral("/opt/Mirvak/mirvak")});
+    QCOMPARE(execArguments(keys.value(QStringLiteral("Exec"))), QStringList{QStringLiteral("/opt/Mirvak/mirvak")});
     QCOMPARE(keys.value(QStringLiteral("Icon")), QStringLiteral("mirvak"));
     // Empty description, working folder and arguments write no key.
     QVERIFY(!keys.contains(QStringLiteral("Comment")));

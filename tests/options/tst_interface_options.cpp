@@ -18,11 +18,9 @@
 
 using widgets::ScrollBars;
 
-namespace
-{
+namespace {
 
-const char *const kCaptions[] = {"Без бегунков", "Только вертикальный", "Только горизонтальный",
-                                 "Оба бегунка"};
+const char *const kCaptions[] = {"Без бегунков", "Только вертикальный", "Только горизонтальный", "Оба бегунка"};
 
 // The memos on one page and the settings on another of a shown page control, as in the
 // window: while the user picks a mode, the memos are hidden.
@@ -54,8 +52,7 @@ struct Fixture {
         pages.resize(500, 400);
 
         scroll = std::make_unique<options::ScrollOptions>(
-            options::ScrollOptions::Widgets{radio[0], radio[1], radio[2], radio[3], note, links, bufer},
-            nullptr);
+            options::ScrollOptions::Widgets{radio[0], radio[1], radio[2], radio[3], note, links, bufer}, nullptr);
         interface = std::make_unique<options::InterfaceOptions>(
             options::InterfaceOptions::Widgets{cb_1, cb_2},
             options::InterfaceOptions::Services{[this](bool skip) { skipRequests.append(skip); }}, nullptr);
@@ -84,21 +81,16 @@ void verifyBars(widgets::Memo *memo, ScrollBars mode)
     const QByteArray name = memo->objectName().toUtf8();
     QVERIFY2(memo->verticalScrollBar()->isVisibleTo(memo) == vertical, name);
     QVERIFY2(memo->horizontalScrollBar()->isVisibleTo(memo) == horizontal, name);
-    QVERIFY2(memo->verticalScrollBarPolicy() == (vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff),
-             name);
-    QVERIFY2(memo->horizontalScrollBarPolicy() ==
-                 (horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff),
-             name);
+    QVERIFY2(memo->verticalScrollBarPolicy() == (vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff), name);
+    QVERIFY2(memo->horizontalScrollBarPolicy() == (horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff), name);
     // A memo with a horizontal bar scrolls long lines sideways; one without wraps them.
-    QVERIFY2(memo->lineWrapMode() == (horizontal ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth),
-             name);
+    QVERIFY2(memo->lineWrapMode() == (horizontal ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth), name);
     QVERIFY2(memo->scrollBars() == mode, name);
 }
 
 } // namespace
 
-class TestInterfaceOptions : public QObject
-{
+class TestInterfaceOptions : public QObject {
     Q_OBJECT
 
 private slots:

@@ -15,19 +15,17 @@
 #include <QScrollBar>
 #include <QTabWidget>
 
-namespace
-{
+namespace {
 
 bool showsBothBars(widgets::Memo *memo)
 {
-    return memo->verticalScrollBar()->isVisibleTo(memo) && memo->horizontalScrollBar()->isVisibleTo(memo) &&
-           memo->lineWrapMode() == QPlainTextEdit::NoWrap;
+    return memo->verticalScrollBar()->isVisibleTo(memo) && memo->horizontalScrollBar()->isVisibleTo(memo)
+           && memo->lineWrapMode() == QPlainTextEdit::NoWrap;
 }
 
 } // namespace
 
-class TestOptionsWindow : public QObject
-{
+class TestOptionsWindow : public QObject {
     Q_OBJECT
 
 private slots:

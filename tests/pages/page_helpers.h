@@ -3,8 +3,8 @@
 // typing into a control the way a user does.
 
 #include "platform/line_file.h"
-#include "widgets/memo.h"
 #include "support/window_fixture.h"
+#include "widgets/memo.h"
 
 #include <QAction>
 #include <QDir>
@@ -29,20 +29,11 @@ inline widgets::Memo *memo(const WindowFixture &f, const char *name)
 }
 
 // What a line file holding text looks like on disk.
-inline QByteArray fileBytes(const QString &memoText)
-{
-    return platform::lineFileBytes(memoText);
-}
+inline QByteArray fileBytes(const QString &memoText) { return platform::lineFileBytes(memoText); }
 
-inline QByteArray cp1251(const QString &text)
-{
-    return platform::encode1251(text);
-}
+inline QByteArray cp1251(const QString &text) { return platform::encode1251(text); }
 
-inline QStringList errorLines(const WindowFixture &f)
-{
-    return memo(f, "errors")->text().split(QLatin1Char('\n'));
-}
+inline QStringList errorLines(const WindowFixture &f) { return memo(f, "errors")->text().split(QLatin1Char('\n')); }
 
 inline QString missing(const QString &name)
 {
@@ -66,10 +57,7 @@ inline void type(QWidget *widget, const QString &latin)
     QCoreApplication::sendPostedEvents();
 }
 
-inline bool exists(const WindowFixture &f, const QString &name)
-{
-    return QFileInfo::exists(f.path(name));
-}
+inline bool exists(const WindowFixture &f, const QString &name) { return QFileInfo::exists(f.path(name)); }
 
 // Every save replaces the file by a new one, so an unchanged inode means "not rewritten".
 inline quint64 inode(const WindowFixture &f, const QString &name)
@@ -78,10 +66,7 @@ inline quint64 inode(const WindowFixture &f, const QString &name)
     return ::stat(QFile::encodeName(f.path(name)).constData(), &st) == 0 ? quint64(st.st_ino) : 0;
 }
 
-inline void makeDir(const WindowFixture &f, const QString &name)
-{
-    QDir(f.dir.path()).mkpath(name);
-}
+inline void makeDir(const WindowFixture &f, const QString &name) { QDir(f.dir.path()).mkpath(name); }
 
 inline QString currentPage(const WindowFixture &f, const char *pageControl)
 {

@@ -28,8 +28,7 @@ QByteArray readData(const QString &name)
 
 QStringList listing(const WindowFixture &f)
 {
-    QStringList entries =
-        QDir(f.dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QStringList entries = QDir(f.dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     entries.sort();
     return entries;
 }
@@ -43,8 +42,7 @@ void addPageColumns()
     QTest::addColumn<QString>("pageCommand");
 
     QTest::newRow("links") << QStringLiteral("links") << QStringLiteral("LINKS.mvk")
-                           << QStringLiteral("Ошибка в записи файла links") << false
-                           << QStringLiteral("Action1_2");
+                           << QStringLiteral("Ошибка в записи файла links") << false << QStringLiteral("Action1_2");
     // The message spells the extension in capitals; the file written is "LOGO HELP.hlp".
     QTest::newRow("banner") << QStringLiteral("memo_help") << QStringLiteral("LOGO HELP.hlp")
                             << QStringLiteral("Ошибка в записи файла \"LOGO HELP.HLP\"") << true
@@ -254,8 +252,7 @@ void TestTextPages::helpPageLook()
     QVERIFY(!first.isEmpty());
     const int left = help->cursorRect(QTextCursor(help->document())).left();
     const int expectedLeft = (help->viewport()->width() - help->fontMetrics().horizontalAdvance(first)) / 2;
-    QVERIFY2(qAbs(left - expectedLeft) <= 8,
-             qPrintable(QStringLiteral("%1 vs %2").arg(left).arg(expectedLeft)));
+    QVERIFY2(qAbs(left - expectedLeft) <= 8, qPrintable(QStringLiteral("%1 vs %2").arg(left).arg(expectedLeft)));
     QVERIFY(banner->cursorRect(QTextCursor(banner->document())).left() < 10);
     for (widgets::Memo *m : {help, banner}) {
         QCOMPARE(m->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
@@ -396,8 +393,8 @@ void TestTextPages::shippedHelpFilesInTheWindow()
     QApplication::processEvents();
 
     widgets::Memo *help = memo(f, "HELP");
-    QCOMPARE(errorLines(f), (QStringList{kHeader, missing(QStringLiteral("NOTE.mvk")),
-                                         missing(QStringLiteral("LINKS.mvk"))}));
+    QCOMPARE(errorLines(f),
+             (QStringList{kHeader, missing(QStringLiteral("NOTE.mvk")), missing(QStringLiteral("LINKS.mvk"))}));
     QCOMPARE(memo(f, "memo_help")->text(), pages::helpBanner());
     const QStringList lines = help->text().split(QLatin1Char('\n'));
     QVERIFY2(lines.size() >= 40 && lines.size() <= 72, qPrintable(QString::number(lines.size())));

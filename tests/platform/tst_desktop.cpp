@@ -30,14 +30,22 @@ private slots:
         QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("url"); // "cwd/" stands for the current directory
 
-        QTest::newRow("empty: current directory") << "" << "cwd/";
-        QTest::newRow("bare file name") << "regedit.sh" << "cwd/regedit.sh";
-        QTest::newRow("file with blank") << "LOGO HELP.hlp" << "cwd/LOGO HELP.hlp";
-        QTest::newRow("absolute path") << "/tmp/x.txt" << "file:///tmp/x.txt";
-        QTest::newRow("web address") << "http://mirvak.example.org" << "http://mirvak.example.org";
-        QTest::newRow("secure web address") << "https://example.org/a?b=c" << "https://example.org/a?b=c";
-        QTest::newRow("mail address") << "mailto:mirvak@example.org" << "mailto:mirvak@example.org";
-        QTest::newRow("drive-letter look-alike is a file") << "c:notes.txt" << "cwd/c:notes.txt";
+        QTest::newRow("empty: current directory") << ""
+                                                  << "cwd/";
+        QTest::newRow("bare file name") << "regedit.sh"
+                                        << "cwd/regedit.sh";
+        QTest::newRow("file with blank") << "LOGO HELP.hlp"
+                                         << "cwd/LOGO HELP.hlp";
+        QTest::newRow("absolute path") << "/tmp/x.txt"
+                                       << "file:///tmp/x.txt";
+        QTest::newRow("web address") << "http://mirvak.example.org"
+                                     << "http://mirvak.example.org";
+        QTest::newRow("secure web address") << "https://example.org/a?b=c"
+                                            << "https://example.org/a?b=c";
+        QTest::newRow("mail address") << "mailto:mirvak@example.org"
+                                      << "mailto:mirvak@example.org";
+        QTest::newRow("drive-letter look-alike is a file") << "c:notes.txt"
+                                                           << "cwd/c:notes.txt";
     }
 
     void urlOfTarget()

@@ -20,9 +20,9 @@
 #include <fcntl.h>
 #include <functional>
 #include <grp.h>
+#include <linux/fs.h>
 #include <optional>
 #include <sys/file.h>
-#include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -88,10 +88,9 @@ QByteArray pattern(int size)
 // one used where the file system lacks it.
 template <class... Values> void addSaveRows(const char *tag, const Values &...values)
 {
-    (QTest::newRow(qPrintable(QStringLiteral("%1, O_TMPFILE").arg(QLatin1String(tag)))) << true << ...
-     << values);
-    (QTest::newRow(qPrintable(QStringLiteral("%1, named temporary").arg(QLatin1String(tag)))) << false << ...
-     << values);
+    (QTest::newRow(qPrintable(QStringLiteral("%1, O_TMPFILE").arg(QLatin1String(tag)))) << true << ... << values);
+    (QTest::newRow(qPrintable(QStringLiteral("%1, named temporary").arg(QLatin1String(tag))))
+     << false << ... << values);
 }
 
 class RecordingDesktop : public Desktop {
@@ -387,10 +386,9 @@ void LineFileTest::writesThroughLinks_data()
     addSaveRows("link to a file", QStringList{u"a/link=slot.txt"_qs}, u"a/link"_qs, u"a/slot.txt"_qs, true);
     addSaveRows("relative link into another folder", QStringList{u"a/link=../b/slot.txt"_qs}, u"a/link"_qs,
                 u"b/slot.txt"_qs, true);
-    addSaveRows("chain of links", QStringList{u"a/first=second"_qs, u"a/second=../b/slot.txt"_qs},
-                u"a/first"_qs, u"b/slot.txt"_qs, true);
-    addSaveRows("dangling link", QStringList{u"a/link=../b/new.txt"_qs}, u"a/link"_qs, u"b/new.txt"_qs,
-                false);
+    addSaveRows("chain of links", QStringList{u"a/first=second"_qs, u"a/second=../b/slot.txt"_qs}, u"a/first"_qs,
+                u"b/slot.txt"_qs, true);
+    addSaveRows("dangling link", QStringList{u"a/link=../b/new.txt"_qs}, u"a/link"_qs, u"b/new.txt"_qs, false);
 }
 
 void LineFileTest::writesThroughLinks()
@@ -451,13 +449,12 @@ void LineFileTest::temporaryNames_data()
     addSaveRows("file at the fixed name of earlier versions", int(Planted::OldFixedName), u".slot.txt.saving"_qs, true);
     addSaveRows("file at a random name of earlier versions", int(Planted::OldRandomName),
                 u".slot.txt.saving-1a2b3c4d"_qs, true);
-    addSaveRows("folder at the fixed name of earlier versions", int(Planted::FolderAtOldName),
-                u".slot.txt.saving"_qs, true);
-    addSaveRows("link at the fixed name of earlier versions", int(Planted::LinkAtOldName),
-                u".slot.txt.saving"_qs, true);
-    addSaveRows("15 hex digits", int(Planted::ShortSuffix), u".slot.txt.saving-0123456789abcde"_qs, true);
-    addSaveRows("capital hex digits", int(Planted::UpperCaseSuffix), u".slot.txt.saving-0123456789ABCDEF"_qs,
+    addSaveRows("folder at the fixed name of earlier versions", int(Planted::FolderAtOldName), u".slot.txt.saving"_qs,
                 true);
+    addSaveRows("link at the fixed name of earlier versions", int(Planted::LinkAtOldName), u".slot.txt.saving"_qs,
+                true);
+    addSaveRows("15 hex digits", int(Planted::ShortSuffix), u".slot.txt.saving-0123456789abcde"_qs, true);
+    addSaveRows("capital hex digits", int(Planted::UpperCaseSuffix), u".slot.txt.saving-0123456789ABCDEF"_qs, true);
     addSaveRows("temporary of a save still running", int(Planted::SaveInProgress),
                 u".slot.txt.saving-0123456789abcdef"_qs, true);
     addSaveRows("file with a second name", int(Planted::HardLinked), u".slot.txt.saving-0123456789abcdef"_qs, true);
@@ -501,7 +498,8 @@ void LineFileTest::temporaryNames()
         QCOMPARE(::flock(holder, LOCK_EX), 0);
     }
     if (Planted(planted) == Planted::HardLinked)
-        QVERIFY(::link(QFile::encodeName(plantedPath).constData(), QFile::encodeName(path("mine.txt")).constData()) == 0);
+        QVERIFY(::link(QFile::encodeName(plantedPath).constData(), QFile::encodeName(path("mine.txt")).constData())
+                == 0);
     if (Planted(planted) == Planted::OtherOwner) {
         if (::geteuid() != 0)
             QSKIP("Giving a file to another user needs root");
@@ -626,8 +624,7 @@ void LineFileTest::linksInStickyFolders_data()
     // follower or to the folder's owner. Root is the follower here.
     addSaveRows("sticky shared folder, link of another user", 01777u, 0u, uint(kNobody), false, false);
     addSaveRows("sticky shared folder, reached through a link elsewhere", 01777u, 0u, uint(kNobody), true, false);
-    addSaveRows("sticky shared folder, link of the folder's owner", 01777u, uint(kNobody), uint(kNobody), false,
-                true);
+    addSaveRows("sticky shared folder, link of the folder's owner", 01777u, uint(kNobody), uint(kNobody), false, true);
     addSaveRows("sticky shared folder, link of this user", 01777u, uint(kNobody), 0u, false, true);
     addSaveRows("sticky folder not writable by all", 01775u, 0u, uint(kNobody), false, true);
     addSaveRows("shared folder without the sticky bit", 0777u, 0u, uint(kNobody), false, true);
@@ -672,15 +669,7 @@ void LineFileTest::linksInStickyFolders()
 }
 
 namespace {
-enum class Obstacle {
-    FolderAtTarget,
-    LinkToFolder,
-    LinkLoop,
-    MissingFolder,
-    ReadOnlyFolder,
-    ImmutableFile,
-    EmptyName
-};
+enum class Obstacle { FolderAtTarget, LinkToFolder, LinkLoop, MissingFolder, ReadOnlyFolder, ImmutableFile, EmptyName };
 }
 
 void LineFileTest::failsCleanly_data()
@@ -822,7 +811,8 @@ void LineFileTest::fileSizeLimit()
     const QStringList before = listing(m_dir->path());
 
     // The program ignores SIGXFSZ, so going over the limit shows up as EFBIG from write().
-    struct sigaction ignore {}, previous {};
+    struct sigaction ignore {
+    }, previous{};
     ignore.sa_handler = SIG_IGN;
     QCOMPARE(::sigaction(SIGXFSZ, &ignore, &previous), 0);
     struct rlimit savedLimit {};
@@ -1075,9 +1065,8 @@ void LineFileTest::readStatus()
     if (Fixture(fixture) == Fixture::Unreadable) {
         QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755), 0);
         QCOMPARE(::chmod(encoded.constData(), 0), 0);
-        const std::optional<bool> failed = withoutRoot([&] {
-            return tryReadLineFile(name).status == ReadStatus::Failed && fileExists(name);
-        });
+        const std::optional<bool> failed =
+            withoutRoot([&] { return tryReadLineFile(name).status == ReadStatus::Failed && fileExists(name); });
         QVERIFY2(failed.has_value(), "the check could not run as another user");
         QVERIFY(*failed);
         return;

@@ -45,8 +45,7 @@ void LineFormatTest::writing_data()
     QTest::newRow("CR LF already in text is one break") << u"a\r\nb"_qs << QByteArray("a\r\nb");
     QTest::newRow("lone CR") << u"a\rb"_qs << QByteArray("a\r\nb");
     QTest::newRow("tab and spaces kept") << u" a\tb "_qs << QByteArray(" a\tb ");
-    QTest::newRow("Cyrillic")
-        << u"Привет\nЁж ё"_qs << QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2\r\n\xA8\xE6\x20\xB8");
+    QTest::newRow("Cyrillic") << u"Привет\nЁж ё"_qs << QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2\r\n\xA8\xE6\x20\xB8");
     QTest::newRow("1251 punctuation") << u"№ «€» — …"_qs << QByteArray("\xB9 \xAB\x88\xBB \x97 \x85");
     QTest::newRow("byte-order mark in text is no header") << u"\uFEFFa"_qs << QByteArray("?a");
     QTest::newRow("U+0000 around a break") << QChar(0) + u"\n"_qs + QChar(0) << QByteArray("?\r\n?");
@@ -148,8 +147,8 @@ void LineFormatTest::unmappable_data()
     QTest::newRow("ÿ is not 'я'") << u"ÿé"_qs << QByteArray("??");
     QTest::newRow("replacement character") << u"\uFFFD"_qs << QByteArray("?");
     // A zero byte would end the text at the next read and lose the rest for good.
-    QTest::newRow("U+0000 in the middle") << u"pasted"_qs + QChar(0) + u"hidden tail"_qs
-                                         << QByteArray("pasted?hidden tail");
+    QTest::newRow("U+0000 in the middle")
+        << u"pasted"_qs + QChar(0) + u"hidden tail"_qs << QByteArray("pasted?hidden tail");
     QTest::newRow("U+0000 first and last") << QChar(0) + u"a"_qs + QChar(0) << QByteArray("?a?");
     QTest::newRow("U+0000 only") << QString(3, QChar(0)) << QByteArray("???");
 }

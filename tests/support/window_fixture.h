@@ -6,8 +6,8 @@
 #include "app/status_line.h"
 #include "pages/note_slots.h"
 #include "pages/text_pages.h"
-#include "widgets/control_state.h"
 #include "recording_desktop.h"
+#include "widgets/control_state.h"
 
 #include <QApplication>
 #include <QDir>

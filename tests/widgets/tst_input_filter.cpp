@@ -66,10 +66,7 @@ void InputFilterTest::initTestCase()
     qApp->installEventFilter(m_router);
 }
 
-void InputFilterTest::cleanupTestCase()
-{
-    qApp->removeEventFilter(m_router);
-}
+void InputFilterTest::cleanupTestCase() { qApp->removeEventFilter(m_router); }
 
 void InputFilterTest::filtered_data()
 {

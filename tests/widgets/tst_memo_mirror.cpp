@@ -118,54 +118,20 @@ QString mirrorFault(const widgets::Memo &memo)
         .arg(actual.size())
         .arg(expected.size())
         .arg(at)
-        .arg(QString::fromLatin1(actual.mid(at, 12).toHex(' ')),
-             QString::fromLatin1(expected.mid(at, 12).toHex(' ')));
+        .arg(QString::fromLatin1(actual.mid(at, 12).toHex(' ')), QString::fromLatin1(expected.mid(at, 12).toHex(' ')));
 }
 
-Step keys(const char *sequence)
-{
-    return {Step::Keys, QString::fromLatin1(sequence)};
-}
-Step type(const QString &text)
-{
-    return {Step::Type, text};
-}
-Step paste(const QString &text)
-{
-    return {Step::Paste, text};
-}
-Step insert(const QString &text)
-{
-    return {Step::Insert, text};
-}
-Step select(int anchor, int position)
-{
-    return {Step::Select, QStringLiteral("%1/%2").arg(anchor).arg(position)};
-}
-Step caret(int position)
-{
-    return select(position, position);
-}
-Step load(const QString &text)
-{
-    return {Step::Load, text};
-}
-Step append(const QString &line)
-{
-    return {Step::Append, line};
-}
-Step undo()
-{
-    return {Step::Undo, QString()};
-}
-Step redo()
-{
-    return {Step::Redo, QString()};
-}
-Step clear()
-{
-    return {Step::Clear, QString()};
-}
+Step keys(const char *sequence) { return {Step::Keys, QString::fromLatin1(sequence)}; }
+Step type(const QString &text) { return {Step::Type, text}; }
+Step paste(const QString &text) { return {Step::Paste, text}; }
+Step insert(const QString &text) { return {Step::Insert, text}; }
+Step select(int anchor, int position) { return {Step::Select, QStringLiteral("%1/%2").arg(anchor).arg(position)}; }
+Step caret(int position) { return select(position, position); }
+Step load(const QString &text) { return {Step::Load, text}; }
+Step append(const QString &line) { return {Step::Append, line}; }
+Step undo() { return {Step::Undo, QString()}; }
+Step redo() { return {Step::Redo, QString()}; }
+Step clear() { return {Step::Clear, QString()}; }
 
 const QString kTwoLines = QStringLiteral("первая строка\nвторая");
 const QChar kLineSeparator = QChar::LineSeparator;
@@ -210,10 +176,7 @@ void TestMemoMirror::init()
     m_memo->setFocus();
 }
 
-void TestMemoMirror::cleanup()
-{
-    m_memo.reset();
-}
+void TestMemoMirror::cleanup() { m_memo.reset(); }
 
 bool TestMemoMirror::run(const QList<Step> &steps)
 {
@@ -221,8 +184,7 @@ bool TestMemoMirror::run(const QList<Step> &steps)
         apply(*m_memo, step);
         const QString fault = mirrorFault(*m_memo);
         if (!fault.isEmpty()) {
-            QTest::qFail(qPrintable(QStringLiteral("after %1: %2").arg(describe(step), fault)), __FILE__,
-                         __LINE__);
+            QTest::qFail(qPrintable(QStringLiteral("after %1: %2").arg(describe(step), fault)), __FILE__, __LINE__);
             return false;
         }
     }
@@ -237,37 +199,28 @@ void TestMemoMirror::edits_data()
     QTest::addColumn<bool>("inPlace");
 
     const QString zh = QStringLiteral("ж");
-    QTest::newRow("type in a line") << kTwoLines << QList<Step>{caret(3), type(zh), type(QStringLiteral("x"))}
-                                    << true;
+    QTest::newRow("type in a line") << kTwoLines << QList<Step>{caret(3), type(zh), type(QStringLiteral("x"))} << true;
     QTest::newRow("type at the start") << kTwoLines << QList<Step>{caret(0), type(zh)} << true;
-    QTest::newRow("type at the end") << kTwoLines
-                                     << QList<Step>{caret(-1), type(zh), type(QStringLiteral("y"))} << true;
-    QTest::newRow("type at the start of the second line")
-        << kTwoLines << QList<Step>{caret(14), type(zh)} << true;
+    QTest::newRow("type at the end") << kTwoLines << QList<Step>{caret(-1), type(zh), type(QStringLiteral("y"))}
+                                     << true;
+    QTest::newRow("type at the start of the second line") << kTwoLines << QList<Step>{caret(14), type(zh)} << true;
     QTest::newRow("type into an empty memo") << QString() << QList<Step>{type(zh)} << true;
     QTest::newRow("type a letter outside the code page")
         << kTwoLines << QList<Step>{caret(2), type(QStringLiteral("ä☺"))} << true;
     QTest::newRow("Return in a line") << kTwoLines << QList<Step>{caret(5), keys("Return")} << true;
     QTest::newRow("Return at the start") << kTwoLines << QList<Step>{caret(0), keys("Return")} << true;
-    QTest::newRow("Return at the end")
-        << kTwoLines << QList<Step>{caret(-1), keys("Return"), type(zh)} << true;
-    QTest::newRow("Return into an empty memo")
-        << QString() << QList<Step>{keys("Return"), keys("Return")} << true;
-    QTest::newRow("Backspace joins two lines")
-        << kTwoLines << QList<Step>{caret(14), keys("Backspace")} << true;
+    QTest::newRow("Return at the end") << kTwoLines << QList<Step>{caret(-1), keys("Return"), type(zh)} << true;
+    QTest::newRow("Return into an empty memo") << QString() << QList<Step>{keys("Return"), keys("Return")} << true;
+    QTest::newRow("Backspace joins two lines") << kTwoLines << QList<Step>{caret(14), keys("Backspace")} << true;
     QTest::newRow("Delete joins two lines") << kTwoLines << QList<Step>{caret(13), keys("Del")} << true;
     QTest::newRow("Backspace at the start") << kTwoLines << QList<Step>{caret(0), keys("Backspace")} << true;
     QTest::newRow("Delete at the end") << kTwoLines << QList<Step>{caret(-1), keys("Del")} << true;
     QTest::newRow("Backspace empties the last line")
         << QStringLiteral("a\nb") << QList<Step>{caret(-1), keys("Backspace"), keys("Backspace")} << true;
-    QTest::newRow("Ctrl+Backspace over a break")
-        << kTwoLines << QList<Step>{caret(14), keys("Ctrl+Backspace")} << true;
-    QTest::newRow("selection over a break replaced")
-        << kTwoLines << QList<Step>{select(9, 17), type(zh)} << true;
-    QTest::newRow("selection over a break deleted")
-        << kTwoLines << QList<Step>{select(17, 9), keys("Del")} << true;
-    QTest::newRow("selection to the end deleted")
-        << kTwoLines << QList<Step>{select(4, -1), keys("Backspace")} << true;
+    QTest::newRow("Ctrl+Backspace over a break") << kTwoLines << QList<Step>{caret(14), keys("Ctrl+Backspace")} << true;
+    QTest::newRow("selection over a break replaced") << kTwoLines << QList<Step>{select(9, 17), type(zh)} << true;
+    QTest::newRow("selection over a break deleted") << kTwoLines << QList<Step>{select(17, 9), keys("Del")} << true;
+    QTest::newRow("selection to the end deleted") << kTwoLines << QList<Step>{select(4, -1), keys("Backspace")} << true;
     QTest::newRow("select all and delete") << kTwoLines << QList<Step>{keys("Ctrl+A, Del"), type(zh)} << true;
     QTest::newRow("select all and type") << kTwoLines << QList<Step>{keys("Ctrl+A"), type(zh)} << true;
     QTest::newRow("paste lines broken by CR LF, CR and LF")
@@ -280,23 +233,18 @@ void TestMemoMirror::edits_data()
         << kTwoLines << QList<Step>{caret(4), paste(kEmoji + QStringLiteral(" ä ☺ ") + kEmoji)} << true;
     QTest::newRow("paste a line separator")
         << kTwoLines << QList<Step>{caret(4), paste(QStringLiteral("a\u2028b")), type(zh)} << false;
-    QTest::newRow("Shift+Return") << kTwoLines << QList<Step>{caret(4), keys("Shift+Return"), type(zh)}
-                                  << false;
+    QTest::newRow("Shift+Return") << kTwoLines << QList<Step>{caret(4), keys("Shift+Return"), type(zh)} << false;
     QTest::newRow("type a character outside the basic plane")
-        << kTwoLines << QList<Step>{caret(4), type(kEmoji), type(zh), keys("Backspace"), keys("Backspace")}
-        << false;
+        << kTwoLines << QList<Step>{caret(4), type(kEmoji), type(zh), keys("Backspace"), keys("Backspace")} << false;
     QTest::newRow("insert CR LF and lone breaks")
         << kTwoLines << QList<Step>{caret(6), insert(QStringLiteral("a\r\nb\rc\nd"))} << true;
-    QTest::newRow("insert a zero character")
-        << kTwoLines << QList<Step>{caret(6), insert(QString(QChar(0)))} << false;
+    QTest::newRow("insert a zero character") << kTwoLines << QList<Step>{caret(6), insert(QString(QChar(0)))} << false;
     QTest::newRow("insert a lone surrogate, then its pair")
         << kTwoLines << QList<Step>{caret(6), insert(kEmoji.left(1)), insert(kEmoji.right(1))} << false;
     QTest::newRow("undo and redo a pasted block")
-        << kTwoLines << QList<Step>{caret(3), paste(QStringLiteral("a\r\nb\nc")), undo(), redo(), undo()}
-        << true;
+        << kTwoLines << QList<Step>{caret(3), paste(QStringLiteral("a\r\nb\nc")), undo(), redo(), undo()} << true;
     QTest::newRow("undo and redo typing and Return")
-        << kTwoLines << QList<Step>{caret(-1), type(zh), keys("Return"), type(zh), undo(), undo(), redo()}
-        << true;
+        << kTwoLines << QList<Step>{caret(-1), type(zh), keys("Return"), type(zh), undo(), undo(), redo()} << true;
     QTest::newRow("undo select all and delete")
         << kTwoLines << QList<Step>{keys("Ctrl+A, Del"), undo(), redo()} << true;
     QTest::newRow("load other text, then type")
@@ -309,8 +257,7 @@ void TestMemoMirror::edits_data()
         << kTwoLines << QList<Step>{append(QStringLiteral("b")), type(zh)} << false;
     QTest::newRow("append to an empty memo")
         << QString() << QList<Step>{append(QStringLiteral("b")), caret(0), type(zh)} << false;
-    QTest::newRow("clear silently, then type")
-        << kTwoLines << QList<Step>{clear(), type(zh), keys("Return")} << false;
+    QTest::newRow("clear silently, then type") << kTwoLines << QList<Step>{clear(), type(zh), keys("Return")} << false;
 }
 
 void TestMemoMirror::edits()
@@ -411,9 +358,7 @@ void TestMemoMirror::randomEdits()
         } else if (roll < 735) {
             steps << select(randomPosition(), randomPosition());
             const int then = random.bounded(3);
-            steps << (then == 0   ? type(pick(letters))
-                      : then == 1 ? keys("Backspace")
-                                  : paste(randomText(6, true)));
+            steps << (then == 0 ? type(pick(letters)) : then == 1 ? keys("Backspace") : paste(randomText(6, true)));
         } else if (roll < 785) {
             steps << paste(randomText(8, random.bounded(4) == 0));
         } else if (roll < 835) {
@@ -451,9 +396,9 @@ void TestMemoMirror::randomEdits()
             if (i + 1 < steps.size())
                 continue;
             const QString fault = mirrorFault(*m_memo);
-            QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("edit %1 (%2): %3")
-                                                     .arg(edit)
-                                                     .arg(recent.join(QStringLiteral(" | ")), fault)));
+            QVERIFY2(fault.isEmpty(),
+                     qPrintable(
+                         QStringLiteral("edit %1 (%2): %3").arg(edit).arg(recent.join(QStringLiteral(" | ")), fault)));
         }
         if (m_memo->encodedRebuilds() == rebuilds)
             ++inPlace;
@@ -566,7 +511,8 @@ void TestMemoMirror::capacityOfEdits_data()
 
     const QString nine = QStringLiteral("012345678");
     const QString ten = QStringLiteral("0123456789");
-    QTest::newRow("typing up to the limit") << nine << QList<Step>{type(QStringLiteral("ж"))} << nine + u'ж' << false << 10 << 100;
+    QTest::newRow("typing up to the limit")
+        << nine << QList<Step>{type(QStringLiteral("ж"))} << nine + u'ж' << false << 10 << 100;
     QTest::newRow("typing past it") << ten << QList<Step>{type(QStringLiteral("x"))} << ten << true << 10 << 100;
     QTest::newRow("a new line past it") << nine << QList<Step>{keys("Return")} << nine << true << 10 << 100;
     QTest::newRow("typing over a selection") << ten << QList<Step>{select(0, 2), type(QStringLiteral("x"))}
@@ -576,8 +522,9 @@ void TestMemoMirror::capacityOfEdits_data()
                                      << QStringLiteral("0123ab\ncd") << false << 10 << 100;
     QTest::newRow("paste past it") << QStringLiteral("01234567") << QList<Step>{paste(QStringLiteral("abc"))}
                                    << QStringLiteral("01234567") << true << 10 << 100;
-    QTest::newRow("paste whose break passes it") << QStringLiteral("0123456") << QList<Step>{paste(QStringLiteral("a\nb"))}
-                                                 << QStringLiteral("0123456") << true << 10 << 100;
+    QTest::newRow("paste whose break passes it")
+        << QStringLiteral("0123456") << QList<Step>{paste(QStringLiteral("a\nb"))} << QStringLiteral("0123456") << true
+        << 10 << 100;
     QTest::newRow("paste over a selection") << ten << QList<Step>{select(0, 3), paste(QStringLiteral("abc"))}
                                             << QStringLiteral("abc3456789") << false << 10 << 100;
 
@@ -592,8 +539,8 @@ void TestMemoMirror::capacityOfEdits_data()
           QStringLiteral("abcde\nxyz"), false);
     lines("Backspace joining lines past the limit", QStringLiteral("abc\nxyz"), {caret(4), keys("Backspace")},
           QStringLiteral("abc\nxyz"), true);
-    lines("Delete joining lines within it", QStringLiteral("ab\nxy"), {caret(2), keys("Del")},
-          QStringLiteral("abxy"), false);
+    lines("Delete joining lines within it", QStringLiteral("ab\nxy"), {caret(2), keys("Del")}, QStringLiteral("abxy"),
+          false);
     lines("paste of a long line", QStringLiteral("ab\ncd"), {caret(2), paste(QStringLiteral("1234"))},
           QStringLiteral("ab\ncd"), true);
     lines("paste of lines that fit", QStringLiteral("ab\ncd"), {caret(2), paste(QStringLiteral("123\n45"))},
