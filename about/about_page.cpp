@@ -4,6 +4,7 @@
 #include "platform/desktop.h"
 #include "platform/error.h"
 #include "platform/line_file.h"
+#include "widgets/look.h"
 
 #include <QEvent>
 #include <QFile>
@@ -14,26 +15,13 @@
 namespace about {
 namespace {
 
-const QColor kNavy(0, 0, 128);
+using widgets::kNavy;
+using widgets::pixelFont;
+using widgets::setTextColour;
 const QColor kRed(255, 0, 0);
 const QColor kBlack(0, 0, 0);
 const QString kIconResource = QStringLiteral(":/about/logo.ico");
 const int kJokeInterval = 35;
-
-QFont pixelFont(const QString &family, int pixels, bool bold)
-{
-    QFont font(family);
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
-void setTextColour(QLabel *label, const QColor &colour)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-}
 
 QColor textColour(const QLabel *label) { return label->palette().color(QPalette::WindowText); }
 

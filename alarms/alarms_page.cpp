@@ -1,6 +1,7 @@
 #include "alarms/alarms_page.h"
 
 #include "platform/error.h"
+#include "widgets/look.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -27,7 +28,8 @@ namespace alarms {
 
 namespace {
 
-const QColor kSkyBlue(166, 202, 240);
+using widgets::kSkyBlue;
+using widgets::setBase;
 constexpr int kItemHeight = 16;
 // Where an item keeps the time it rings at (switched-on entries only), read once at Add
 // so that a clock tick never reads the entry texts.
@@ -43,20 +45,7 @@ public:
     }
 };
 
-QFont boldPixelFont(int pixels)
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(pixels);
-    font.setBold(true);
-    return font;
-}
-
-void setBase(QWidget *widget, const QColor &colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Base, colour);
-    widget->setPalette(palette);
-}
+QFont boldPixelFont(int pixels) { return widgets::pixelFont(QStringLiteral("MS Sans Serif"), pixels, true); }
 
 // A 16 x 16 picture: an arrow towards the list (add) or away from it (delete) with a plus
 // or minus sign above it.

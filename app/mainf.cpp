@@ -17,6 +17,7 @@
 #include "widgets/control_state.h"
 #include "widgets/cp1251_validator.h"
 #include "widgets/key_router.h"
+#include "widgets/look.h"
 #include "widgets/memo.h"
 #include "widgets/month_calendar.h"
 #include "widgets/page_tabs.h"
@@ -35,23 +36,10 @@ Tmainf *mainf = nullptr;
 
 namespace {
 
-const QColor kSkyBlue(166, 202, 240);
-const QColor kNavy(0, 0, 128);
-
-QFont pixelFont(const QString &family, int pixels, bool bold)
-{
-    QFont font(family);
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
-void setBase(QWidget *widget, const QColor &colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Base, colour);
-    widget->setPalette(palette);
-}
+using widgets::kNavy;
+using widgets::kSkyBlue;
+using widgets::pixelFont;
+using widgets::setBase;
 
 void centreLines(widgets::Memo *memo)
 {

@@ -4,6 +4,7 @@
 #include "platform/desktop.h"
 #include "platform/error.h"
 #include "widgets/control_state.h"
+#include "widgets/look.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -122,7 +123,7 @@ CalcPage::CalcPage(const Widgets &widgets, QObject *parent) : QObject(parent), m
     displayFont.setBold(true);
     m_ui.kalk->setFont(displayFont);
     QPalette displayPalette = m_ui.kalk->palette();
-    displayPalette.setColor(QPalette::Base, QColor(166, 202, 240));
+    displayPalette.setColor(QPalette::Base, widgets::kSkyBlue);
     displayPalette.setColor(QPalette::Text, Qt::black);
     m_ui.kalk->setPalette(displayPalette);
     QFont labelFont = m_ui.window->font();
