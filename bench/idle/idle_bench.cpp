@@ -9,6 +9,8 @@
 // With --unmapped the program's window is also measured unmapped (xdotool windowunmap), as
 // a window manager does with a minimised window: the clock still ticks, nothing is drawn.
 
+#include "bench/common/xvfb.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -59,69 +61,9 @@ struct Sample {
     std::map<std::string, double> wakeupsByThread;
 };
 
-pid_t g_server = -1;
-
-void stopServer()
-{
-    if (g_server > 0) {
-        ::kill(g_server, SIGTERM);
-        ::waitpid(g_server, nullptr, 0);
-        g_server = -1;
-    }
-}
-
-[[noreturn]] void die(const char *format, ...)
-{
-    std::va_list args;
-    va_start(args, format);
-    std::fputs("idle_bench: ", stderr);
-    std::vfprintf(stderr, format, args);
-    std::fputc('\n', stderr);
-    va_end(args);
-    stopServer();
-    std::exit(1);
-}
-
-// Starts Xvfb on the first free display and returns its name (":N"); dies when Xvfb is
-// missing or reports no display within ten seconds.
-std::string startXvfb(const std::string &xvfb)
-{
-    int fds[2];
-    if (::pipe(fds) != 0)
-        die("pipe: %s", std::strerror(errno));
-    ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-    const pid_t pid = ::fork();
-    if (pid < 0)
-        die("fork: %s", std::strerror(errno));
-    if (pid == 0) {
-        ::close(fds[0]);
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, STDOUT_FILENO);
-        ::dup2(null, STDERR_FILENO);
-        const std::string fd = std::to_string(fds[1]);
-        ::execlp(xvfb.c_str(), xvfb.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
-                 "tcp", static_cast<char *>(nullptr));
-        ::_exit(127);
-    }
-    g_server = pid;
-    ::close(fds[1]);
-    std::string number;
-    const auto deadline = Clock::now() + std::chrono::seconds(10);
-    while (number.empty() || number.back() != '\n') {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        pollfd p{fds[0], POLLIN, 0};
-        if (left <= 0 || ::poll(&p, 1, int(left)) <= 0)
-            die("%s reported no display", xvfb.c_str());
-        char buffer[32];
-        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
-        if (n <= 0)
-            die("%s exited before reporting a display (is it installed?)", xvfb.c_str());
-        number.append(buffer, size_t(n));
-    }
-    ::close(fds[0]);
-    number.pop_back();
-    return ":" + number;
-}
+using bench::die;
+using bench::startXvfb;
+using bench::stopServer;
 
 std::string firstLine(const std::string &path)
 {
@@ -251,6 +193,7 @@ void usage()
 
 int main(int argc, char **argv)
 {
+    bench::setProgramName("idle_bench");
     Options options;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
