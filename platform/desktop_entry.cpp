@@ -12,7 +12,7 @@ namespace platform {
 
 namespace {
 
-// Characters that make an Exec argument need quotes (Desktop Entry Specification,
+// Characters that make an Exec argument need quotes (freedesktop.org Desktop Entry standard,
 // "The Exec key").
 bool isReserved(QChar c) { return QStringView(u" \t\n\"'\\><~|&;$*?#()`").contains(c); }
 

@@ -56,7 +56,7 @@ struct Fixture {
     std::unique_ptr<options::InstallPage> page;
 };
 
-// The keys of a desktop entry's main group, read as the Desktop Entry Specification says
+// The keys of a desktop entry's main group, read as the freedesktop.org Desktop Entry standard says
 // (string values unescaped).
 QMap<QString, QString> entryKeys(const QByteArray &bytes)
 {
