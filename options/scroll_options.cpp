@@ -3,8 +3,6 @@
 #include "platform/error.h"
 #include "widgets/memo.h"
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <QRadioButton>
 
 namespace options {
@@ -29,20 +27,8 @@ ScrollOptions::ScrollOptions(const Widgets &widgets, QObject *parent) : QObject(
 void ScrollOptions::setScrollBars(int mode)
 {
     // New bars do not change the text: no save and no clipboard copy follows.
-    for (widgets::Memo *memo : {m_ui.note, m_ui.links, m_ui.bufer}) {
+    for (widgets::Memo *memo : {m_ui.note, m_ui.links, m_ui.bufer})
         memo->setScrollBars(static_cast<widgets::ScrollBars>(mode));
-        // A scroll area lays out its bars for a new policy only while it is shown, and the
-        // memos sit on other pages of the shown window while the user picks a mode. Unless
-        // the wrap mode changed too (which lays them out on its own), the bars would keep
-        // the previous mode's look when the page comes back: "Только горизонтальный" then
-        // "Оба бегунка" left the notepad without its vertical bar. A layout request lays
-        // them out now. Before the window's first showing nothing is needed: that showing
-        // lays out every control.
-        if (!memo->isVisible() && memo->window()->isVisible()) {
-            QEvent layout(QEvent::LayoutRequest);
-            QCoreApplication::sendEvent(memo, &layout);
-        }
-    }
 }
 
 void ScrollOptions::RadioButton1Click() { setScrollBars(int(widgets::ScrollBars::None)); }

@@ -4,6 +4,7 @@
 #include "platform/line_file.h"
 #include "platform/memory.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPlainTextDocumentLayout>
@@ -344,6 +345,16 @@ void Memo::setScrollBars(ScrollBars bars)
     setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     setLineWrapMode(horizontal ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+    // A scroll area lays out its bars for a new policy only while it is shown, and a memo
+    // may sit on another page of the shown window while its bars change. Unless the wrap
+    // mode changed too (which lays them out on its own), the bars would keep the previous
+    // mode's look when the page comes back: "Только горизонтальный" then "Оба бегунка" left
+    // the notepad without its vertical bar. A layout request lays them out now. Before the
+    // window's first showing nothing is needed: that showing lays out every control.
+    if (!isVisible() && window()->isVisible()) {
+        QEvent layout(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(this, &layout);
+    }
 }
 
 bool Memo::mayInsert(const QString &text, bool joinsPrevious, bool joinsNext) const
