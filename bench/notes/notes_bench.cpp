@@ -25,6 +25,8 @@
 #include "widgets/control_state.h"
 #include "widgets/memo.h"
 
+#include "bench/common/note_text.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -93,61 +95,7 @@ public:
 
 // ---- Texts ------------------------------------------------------------------------------
 
-// Mixed Russian and Latin words; with `lines`, lines of 40 to 100 characters, otherwise
-// one line. The line file is exactly `bytes` long. `variant` changes one word near the
-// middle, so that two variants differ but are the same size.
-QString noteText(qsizetype bytes, bool lines = true, int variant = 0)
-{
-    static const char16_t *const words[] = {
-        u"заметка",   u"список",
-        u"покупок",   u"молоко",
-        u"хлеб",      u"встреча",
-        u"в",         u"и",
-        u"на",        u"понедельник",
-        u"позвонить", u"Ивану",
-        u"Петровичу", u"проект",
-        u"отчёт",     u"срок",
-        u"note",      u"meeting",
-        u"at",        u"10:30",
-        u"call",      u"Anna",
-        u"re:",       u"invoice",
-        u"#42",       u"https://example.org/path",
-        u"TODO",      u"release",
-        u"v2.0",      u"—",
-        u"«важно»",   u"(draft)",
-        u"e-mail",
-    };
-    constexpr int wordCount = int(sizeof words / sizeof *words);
-    quint32 seed = 12345;
-    const auto next = [&seed](quint32 below) {
-        seed = seed * 1664525u + 1013904223u;
-        return (seed >> 8) % below;
-    };
-    QString text;
-    text.reserve(bytes);
-    qsizetype fileBytes = 0, lineLength = 0, lineTarget = 40 + next(61);
-    while (fileBytes < bytes) {
-        if (lines && lineLength >= lineTarget && bytes - fileBytes >= 2) {
-            text += u'\n';
-            fileBytes += 2;
-            lineLength = 0;
-            lineTarget = 40 + next(61);
-            continue;
-        }
-        QString word = QString::fromUtf16(words[next(wordCount)]);
-        if (lineLength > 0)
-            word.prepend(u' ');
-        word.truncate(bytes - fileBytes);
-        text += word;
-        fileBytes += word.size();
-        lineLength += word.size();
-    }
-    if (variant != 0 && text.size() > 8) {
-        const qsizetype at = text.size() / 2;
-        text[at] = text[at] == u'ж' ? u'ы' : u'ж';
-    }
-    return text;
-}
+using bench::noteText;
 
 // Written and synced: a file left dirty in the page cache would be flushed by the journal
 // commit of the program's next save and make that save look dear.

@@ -24,6 +24,8 @@
 #include "widgets/control_state.h"
 #include "widgets/memo.h"
 
+#include "bench/common/note_text.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -118,58 +120,7 @@ double microsecondsPerFault()
     return median(costs);
 }
 
-// Mixed Russian and Latin words in lines of 40 to 100 characters, whose line-file form
-// (CR LF breaks, one byte a character) is exactly `bytes` long.
-QString noteText(qsizetype bytes)
-{
-    static const char16_t *const words[] = {
-        u"заметка",   u"список",
-        u"покупок",   u"молоко",
-        u"хлеб",      u"встреча",
-        u"в",         u"и",
-        u"на",        u"понедельник",
-        u"позвонить", u"Ивану",
-        u"Петровичу", u"проект",
-        u"отчёт",     u"срок",
-        u"note",      u"meeting",
-        u"at",        u"10:30",
-        u"call",      u"Anna",
-        u"re:",       u"invoice",
-        u"#42",       u"https://example.org/path",
-        u"TODO",      u"release",
-        u"v2.0",      u"—",
-        u"«важно»",   u"(draft)",
-        u"e-mail",
-    };
-    constexpr int wordCount = int(sizeof words / sizeof *words);
-    quint32 seed = 12345;
-    const auto next = [&seed](quint32 below) {
-        seed = seed * 1664525u + 1013904223u;
-        return (seed >> 8) % below;
-    };
-    QString text;
-    text.reserve(bytes);
-    qsizetype fileBytes = 0;
-    qsizetype lineLength = 0;
-    qsizetype lineTarget = 40 + next(61);
-    while (fileBytes < bytes) {
-        if (lineLength >= lineTarget && bytes - fileBytes >= 2) {
-            text += u'\n';
-            fileBytes += 2;
-            lineLength = 0;
-            lineTarget = 40 + next(61);
-            continue;
-        }
-        QString word = QString::fromUtf16(words[next(wordCount)]);
-        if (lineLength > 0)
-            word.prepend(u' ');
-        word.truncate(bytes - fileBytes);
-        text += word;
-        fileBytes += word.size();
-        lineLength += word.size();
-    }
-    return text;
-}
+using bench::noteText;
 
 // The floor: the same bytes replaced atomically with the fewest system calls.
 bool atomicSave(const QByteArray &target, const QByteArray &bytes)
