@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits>
@@ -81,51 +82,76 @@ bool isTemporaryName(QByteArrayView entry, const QByteArray &stem)
 
 struct Target {
     QByteArray path;   // the final file, after following links
-    QByteArray folder; // its folder, "." for a bare name
+    QByteArray folder; // its folder, an absolute path
     QByteArray base;   // its file name
 };
-
-QByteArray folderOf(const QByteArray &path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
-}
 
 // The kernel follows a link that lies in a sticky folder everyone may write only when it
 // belongs to the follower or to the folder's owner (fs.protected_symlinks): someone
 // else's link there may point wherever its maker wants us to write. Our own resolution
-// applies the same rule, since the rename below never asks the kernel to follow.
-bool mayFollow(const QByteArray &link, uid_t linkOwner)
+// applies the same rule to every link on the way, also where the kernel's protection is
+// switched off, since the rename below never asks the kernel to follow.
+bool mayFollow(const QByteArray &folderPath, uid_t linkOwner)
 {
     struct stat folder;
-    if (::stat(folderOf(link).constData(), &folder) != 0)
+    if (::stat(folderPath.isEmpty() ? "/" : folderPath.constData(), &folder) != 0)
         return false;
     const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
     return !shared || linkOwner == ::geteuid() || linkOwner == folder.st_uid;
 }
 
-// Follows a chain of symbolic links to the file that gets the content; a dangling link
-// gives the missing name it points to. False on a loop, a broken path, an unreadable
-// link or a link that must not be followed.
+bool onlyDots(const QList<QByteArray> &parts)
+{
+    return std::all_of(parts.begin(), parts.end(), [](const QByteArray &p) { return p.isEmpty() || p == "."; });
+}
+
+// Walks the name one component at a time, as the kernel does, into an absolute path without
+// links: every symbolic link on the way, in the middle of the path as at its end, is
+// followed only under mayFollow's rule. A dangling last link gives the missing name it
+// points to. False on a loop, a broken path, an unreadable link or a link that must not be
+// followed.
 bool resolveTarget(const QByteArray &name, Target *target)
 {
-    QByteArray current = name;
-    for (int followed = 0;; ++followed) {
+    QByteArray done; // resolved so far, absolute, no link in it; empty for "/"
+    if (!name.startsWith('/')) {
+        char *cwd = ::getcwd(nullptr, 0);
+        if (!cwd)
+            return false;
+        done = cwd;
+        ::free(cwd);
+        if (done == "/")
+            done.clear();
+    }
+    QList<QByteArray> pending = name.split('/');
+    int followed = 0;
+    while (!pending.isEmpty()) {
+        const QByteArray part = pending.takeFirst();
+        if (part.isEmpty() || part == ".")
+            continue;
+        if (part == "..") {
+            done.truncate(std::max<qsizetype>(done.lastIndexOf('/'), 0));
+            continue;
+        }
+        const QByteArray next = done + '/' + part;
         struct stat st;
-        if (::lstat(current.constData(), &st) != 0) {
-            if (errno != ENOENT)
+        if (::lstat(next.constData(), &st) != 0) {
+            // Only the last name may be missing: it is the file a save creates.
+            if (errno != ENOENT || !onlyDots(pending))
                 return false;
+            done = next;
             break;
         }
-        if (!S_ISLNK(st.st_mode))
-            break;
-        if (followed == 40) // the kernel's own limit
+        if (!S_ISLNK(st.st_mode)) {
+            done = next;
+            continue;
+        }
+        if (++followed > 40) // the kernel's own limit
             return false;
-        if (!mayFollow(current, st.st_uid))
+        if (!mayFollow(done, st.st_uid))
             return false;
         QByteArray link(std::max<qsizetype>(st.st_size, 64) + 1, Qt::Uninitialized);
         for (;;) {
-            const ssize_t n = ::readlink(current.constData(), link.data(), size_t(link.size()));
+            const ssize_t n = ::readlink(next.constData(), link.data(), size_t(link.size()));
             if (n < 0)
                 return false;
             if (n < link.size()) {
@@ -136,18 +162,15 @@ bool resolveTarget(const QByteArray &name, Target *target)
         }
         if (link.isEmpty())
             return false;
-        if (!link.startsWith('/')) {
-            const qsizetype slash = current.lastIndexOf('/');
-            if (slash >= 0)
-                link.prepend(current.left(slash + 1));
-        }
-        current = link;
+        if (link.startsWith('/'))
+            done.clear();
+        pending = link.split('/') + pending;
     }
-    const qsizetype slash = current.lastIndexOf('/');
-    target->path = current;
-    target->base = current.mid(slash + 1);
-    target->folder = folderOf(current);
-    return !target->base.isEmpty() && target->base != "." && target->base != "..";
+    const qsizetype slash = done.lastIndexOf('/');
+    target->path = done;
+    target->base = done.mid(slash + 1);
+    target->folder = slash <= 0 ? QByteArray("/") : done.left(slash);
+    return !target->base.isEmpty();
 }
 
 // ---- Writing -----------------------------------------------------------------------------

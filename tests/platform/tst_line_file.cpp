@@ -127,6 +127,8 @@ bool setImmutable(const QString &path, bool on)
 
 // The user nobody, for files and links of another user.
 constexpr uid_t kNobody = 65534;
+// A third user, neither root nor nobody.
+constexpr uid_t kDaemon = 1;
 
 // Runs check without root's privileges: as the user nobody in a child process when the
 // test runs as root, in this process otherwise. Empty when the child could not become
@@ -204,6 +206,8 @@ private slots:
     void readOnlyTargetKept();
     void linksInStickyFolders_data();
     void linksInStickyFolders();
+    void linkInTheMiddleOfThePath_data();
+    void linkInTheMiddleOfThePath();
     void failsCleanly_data();
     void failsCleanly();
     void fullDisk_data();
@@ -226,6 +230,12 @@ private slots:
     void programFolderOverride_data();
     void programFolderOverride();
     void programFolderDefault();
+    void slotFolderOfEveryInstall_data();
+    void slotFolderOfEveryInstall();
+    void olderNotesMoveHome_data();
+    void olderNotesMoveHome();
+    void olderNotesMoveOnlyAsFiles();
+    void olderNotesMoveAcrossFileSystems();
 
 private:
     QString path(const QString &relative) const { return m_dir->filePath(relative); }
@@ -668,6 +678,58 @@ void LineFileTest::linksInStickyFolders()
     QCOMPARE(listing(m_dir->path()), before);
 }
 
+void LineFileTest::linkInTheMiddleOfThePath_data()
+{
+    QTest::addColumn<bool>("unnamed");
+    QTest::addColumn<uint>("folderMode");
+    QTest::addColumn<uint>("linkOwner");
+    QTest::addColumn<bool>("followed");
+
+    // The user nobody saves "shared/evil/LINKS.mvk", where evil is a link to a folder of a
+    // third user (daemon) that everyone may write. The folder shared belongs to root. The
+    // rule for links in sticky shared folders holds for a link in the middle of the path as
+    // for the last one, whether or not the kernel's own protection is on.
+    addSaveRows("link of a third user in a sticky shared folder", 01777u, uint(kDaemon), false);
+    addSaveRows("link of the saving user", 01777u, uint(kNobody), true);
+    addSaveRows("link of the folder's owner", 01777u, 0u, true);
+    addSaveRows("shared folder without the sticky bit", 0777u, uint(kDaemon), true);
+}
+
+void LineFileTest::linkInTheMiddleOfThePath()
+{
+    QFETCH(bool, unnamed);
+    QFETCH(uint, folderMode);
+    QFETCH(uint, linkOwner);
+    QFETCH(bool, followed);
+    setUnnamedTemporaryFilesEnabled(unnamed);
+    if (::geteuid() != 0)
+        QSKIP("Links and files of other users need root to make");
+
+    QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755), 0);
+    QVERIFY(QDir(m_dir->path()).mkpath("shared"));
+    QVERIFY(QDir(m_dir->path()).mkpath("victim"));
+    const QByteArray victim = QFile::encodeName(path("victim"));
+    QCOMPARE(::chmod(victim.constData(), 0777), 0);
+    QCOMPARE(::chown(victim.constData(), kDaemon, kDaemon), 0);
+    const QString file = path("victim/LINKS.mvk");
+    writeBytes(file, "the third user's links");
+    QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0666), 0);
+    QCOMPARE(::chown(QFile::encodeName(file).constData(), kDaemon, kDaemon), 0);
+    QCOMPARE(::chmod(QFile::encodeName(path("shared")).constData(), folderMode), 0);
+    const QByteArray link = QFile::encodeName(path("shared/evil"));
+    QCOMPARE(::symlink("../victim", link.constData()), 0);
+    QCOMPARE(::lchown(link.constData(), linkOwner, linkOwner), 0);
+    const QStringList before = listing(m_dir->path());
+
+    const std::optional<bool> saved =
+        withoutRoot([&] { return saveFile(path("shared/evil/LINKS.mvk"), "new", nullptr); });
+
+    QVERIFY2(saved.has_value(), "the check could not run as another user");
+    QCOMPARE(*saved, followed);
+    QCOMPARE(readBytes(file), followed ? QByteArray("new") : QByteArray("the third user's links"));
+    QCOMPARE(listing(m_dir->path()), before);
+}
+
 namespace {
 enum class Obstacle { FolderAtTarget, LinkToFolder, LinkLoop, MissingFolder, ReadOnlyFolder, ImmutableFile, EmptyName };
 }
@@ -1107,10 +1169,215 @@ void LineFileTest::programFolderDefault()
     if (::access(QFile::encodeName(appFolder).constData(), W_OK) == 0) {
         QCOMPARE(programFolder(), appFolder + u'/');
     } else {
-        const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-        QCOMPARE(programFolder(), data + u"/mirvak/"_qs);
+        QCOMPARE(programFolder(), homeFolder() + u'/');
         QVERIFY(QFileInfo(programFolder()).isDir());
     }
+}
+
+namespace {
+// Sets MIRVAK_HOME for one test and puts back what was there.
+struct HomeVariable {
+    explicit HomeVariable(const QString &value)
+        : old(qgetenv("MIRVAK_HOME")), had(qEnvironmentVariableIsSet("MIRVAK_HOME"))
+    {
+        qputenv("MIRVAK_HOME", QFile::encodeName(value));
+    }
+    ~HomeVariable()
+    {
+        if (had)
+            qputenv("MIRVAK_HOME", old);
+        else
+            qunsetenv("MIRVAK_HOME");
+    }
+    QByteArray old;
+    bool had;
+};
+} // namespace
+
+void LineFileTest::slotFolderOfEveryInstall_data()
+{
+    QTest::addColumn<QString>("executableFolder"); // made when it does not start with "missing"
+    QTest::addColumn<QString>("home");
+    QTest::addColumn<QString>("expected"); // "<cwd>" for the current folder
+
+    // A portable copy keeps the slots beside itself; an installed one, whatever its prefix,
+    // in the home folder with the user's other files.
+    QTest::newRow("portable copy") << "portable"
+                                   << "home"
+                                   << "portable/";
+    QTest::newRow("the run command's copy in the home folder") << "home"
+                                                               << "home"
+                                                               << "home/";
+    QTest::newRow("package: /usr/lib/mirvak") << "usr/lib/mirvak"
+                                              << "home"
+                                              << "home/";
+    QTest::newRow("cmake --install to ~/.local, writable") << "dot-local/lib/mirvak"
+                                                           << "home"
+                                                           << "home/";
+    QTest::newRow("install folder named with a final slash") << "opt/lib/mirvak/"
+                                                             << "home/"
+                                                             << "home/";
+    QTest::newRow("a folder merely called mirvak is portable") << "src/mirvak"
+                                                               << "home"
+                                                               << "src/mirvak/";
+    QTest::newRow("missing executable folder") << "missing/lib"
+                                               << "new/home"
+                                               << "new/home/";
+    QTest::newRow("home under a regular file: the current folder") << "usr/lib/mirvak"
+                                                                   << "afile/home"
+                                                                   << "<cwd>";
+}
+
+void LineFileTest::slotFolderOfEveryInstall()
+{
+    QFETCH(QString, executableFolder);
+    QFETCH(QString, home);
+    QFETCH(QString, expected);
+    if (!executableFolder.startsWith(u"missing"_qs))
+        QVERIFY(QDir().mkpath(path(executableFolder)));
+    writeBytes(path("afile"), "not a folder");
+    const HomeVariable variable(path(home));
+
+    const QString folder = slotFolderFor(path(executableFolder));
+
+    QCOMPARE(folder, expected == u"<cwd>"_qs ? QDir::currentPath() + u'/' : path(expected));
+    QVERIFY(QFileInfo(folder).isDir());
+}
+
+void LineFileTest::olderNotesMoveHome_data()
+{
+    // Which slots have a note in each folder, as digits; a note's bytes name its folder.
+    QTest::addColumn<QString>("inHome");
+    QTest::addColumn<QString>("inData");    // ~/.local/share/mirvak of earlier versions
+    QTest::addColumn<QString>("inInstall"); // <prefix>/lib/mirvak of earlier versions
+    QTest::addColumn<QString>("fromData");  // the slots expected to come from each
+    QTest::addColumn<QString>("fromInstall");
+
+    QTest::newRow("one note in the data folder") << ""
+                                                 << "1"
+                                                 << ""
+                                                 << "1"
+                                                 << "";
+    QTest::newRow("home has its own: nothing replaced") << "13"
+                                                        << "13"
+                                                        << "3"
+                                                        << ""
+                                                        << "";
+    QTest::newRow("each number once, the first older folder wins") << "5"
+                                                                   << "12"
+                                                                   << "2345"
+                                                                   << "12"
+                                                                   << "34";
+    QTest::newRow("nothing anywhere") << ""
+                                      << ""
+                                      << ""
+                                      << ""
+                                      << "";
+    QTest::newRow("all five from the install folder") << ""
+                                                      << ""
+                                                      << "12345"
+                                                      << ""
+                                                      << "12345";
+}
+
+void LineFileTest::olderNotesMoveHome()
+{
+    QFETCH(QString, inHome);
+    QFETCH(QString, inData);
+    QFETCH(QString, inInstall);
+    QFETCH(QString, fromData);
+    QFETCH(QString, fromInstall);
+    const QStringList folders{path("Mirvak"), path("share/mirvak"), path("prefix/lib/mirvak")};
+    const QStringList present{inHome, inData, inInstall};
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(QDir().mkpath(folders[i]));
+        for (const QChar n : present[i])
+            writeBytes(folders[i] + u"/note"_qs + n + u".mvk"_qs, QByteArray::number(i) + "\r\nnote " + n.toLatin1());
+    }
+
+    const QStringList lines = moveOlderNotes(folders[0], {folders[1], folders[2]});
+
+    // One line per folder that gave notes, naming it and the notes.
+    const QStringList from{fromData, fromInstall};
+    int expectedLines = 0;
+    for (int i = 0; i < 2; ++i) {
+        if (from[i].isEmpty())
+            continue;
+        const QString &line = lines.value(expectedLines++);
+        QVERIFY2(line.contains(u'"' + folders[i + 1] + u"/\""_qs), qPrintable(line));
+        for (const QChar n : from[i])
+            QVERIFY2(line.contains(u"note"_qs + n + u".mvk"_qs), qPrintable(line));
+    }
+    QCOMPARE(lines.size(), expectedLines);
+    for (int n = 1; n <= 5; ++n) {
+        const QChar digit = QChar(u'0' + n);
+        const QString name = u"/note"_qs + digit + u".mvk"_qs;
+        const int owner = inHome.contains(digit)        ? 0
+                          : fromData.contains(digit)    ? 1
+                          : fromInstall.contains(digit) ? 2
+                                                        : -1;
+        if (owner < 0) {
+            QVERIFY(!QFileInfo::exists(folders[0] + name));
+            continue;
+        }
+        QCOMPARE(readBytes(folders[0] + name), QByteArray::number(owner) + "\r\nnote " + char('0' + n));
+        // A moved note is gone from where it was; one that stayed behind is untouched.
+        for (int i = 1; i < 3; ++i) {
+            if (!present[i].contains(digit))
+                continue;
+            if (i == owner)
+                QVERIFY(!QFileInfo::exists(folders[i] + name));
+            else
+                QCOMPARE(readBytes(folders[i] + name), QByteArray::number(i) + "\r\nnote " + char('0' + n));
+        }
+    }
+    QVERIFY(QDir(folders[0]).entryList(QDir::Hidden | QDir::Files).filter(u"moving"_qs).isEmpty());
+}
+
+void LineFileTest::olderNotesMoveOnlyAsFiles()
+{
+    // A link or a folder under a note's name in the older place is not a note; a dangling
+    // link in the home folder holds its slot's name as a note would.
+    QVERIFY(QDir().mkpath(path("home")));
+    QVERIFY(QDir().mkpath(path("old/note2.mvk")));
+    writeBytes(path("elsewhere"), "not a note");
+    QVERIFY(QFile::link(path("elsewhere"), path("old/note1.mvk")));
+    writeBytes(path("old/note3.mvk"), "third");
+    QVERIFY(QFile::link(path("nowhere"), path("home/note3.mvk")));
+    writeBytes(path("old/note4.mvk"), "fourth");
+
+    const QStringList lines = moveOlderNotes(path("home"), {path("old"), QString(), path("home")});
+
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines[0].contains(u"note4.mvk"_qs) && !lines[0].contains(u"note3"_qs), qPrintable(lines[0]));
+    QCOMPARE(QDir(path("home")).entryList(QDir::Files | QDir::System | QDir::Dirs | QDir::NoDotAndDotDot),
+             (QStringList{u"note3.mvk"_qs, u"note4.mvk"_qs}));
+    QCOMPARE(readBytes(path("home/note4.mvk")), QByteArray("fourth"));
+    QCOMPARE(QFileInfo(path("home/note3.mvk")).symLinkTarget(), path("nowhere"));
+    QCOMPARE(readBytes(path("old/note3.mvk")), QByteArray("third"));
+    QVERIFY(QFileInfo(path("old/note1.mvk")).isSymLink());
+    QCOMPARE(readBytes(path("elsewhere")), QByteArray("not a note"));
+}
+
+void LineFileTest::olderNotesMoveAcrossFileSystems()
+{
+    // /dev/shm is a tmpfs of its own: the rename cannot cross to it, the copy must.
+    QTemporaryDir other(u"/dev/shm/mirvak-older-XXXXXX"_qs);
+    struct stat here, there;
+    if (!other.isValid() || ::stat(QFile::encodeName(m_dir->path()).constData(), &here) != 0
+        || ::stat(QFile::encodeName(other.path()).constData(), &there) != 0 || here.st_dev == there.st_dev)
+        QSKIP("no second file system at /dev/shm");
+    const QByteArray bytes = QByteArray("line\r\n") + QByteArray(100000, 'x');
+    writeBytes(other.filePath(u"note2.mvk"_qs), bytes);
+    QCOMPARE(::chmod(QFile::encodeName(other.filePath(u"note2.mvk"_qs)).constData(), 0600), 0);
+
+    const QStringList lines = moveOlderNotes(m_dir->path(), {other.path()});
+
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(readBytes(path("note2.mvk")), bytes);
+    QCOMPARE(modeOf(path("note2.mvk")) & 0777, mode_t(0600));
+    QVERIFY(!QFileInfo::exists(other.filePath(u"note2.mvk"_qs)));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Hidden | QDir::Files), QStringList{u"note2.mvk"_qs});
 }
 
 QTEST_GUILESS_MAIN(LineFileTest)
