@@ -79,6 +79,50 @@ before="$(ls -la "$home")"
 place_program "$work/nothing" "$home" 2>/dev/null && fail "placement without a build succeeded"
 [ "$before" = "$(ls -la "$home")" ] || fail "a failed placement changed the program folder"
 
+# Something other than a program at HOME/mirvak (a clone of the sources, a link, a FIFO):
+# one line, and neither it nor anything else in HOME changes.
+mkdir -p "$build"
+printf '#!/bin/sh\necho fourth\n' > "$build/mirvak"
+chmod 755 "$build/mirvak"
+printf 'old note' > "$build/note2.mvk"
+for obstacle in folder link fifo; do
+    other="$work/other-$obstacle"
+    rm -rf "$other"
+    mkdir -p "$other"
+    chmod 700 "$other"
+    case $obstacle in
+    folder) mkdir -m 700 "$other/mirvak" && echo 'README of a clone' > "$other/mirvak/README" ;;
+    link) ln -s "$build/mirvak" "$other/mirvak" ;;
+    fifo) mkfifo "$other/mirvak" ;;
+    esac
+    before="$(ls -laR "$other")"
+    place_program "$build" "$other" >"$work/out" 2>"$work/err" && fail "placement over a $obstacle succeeded"
+    [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q "$other/mirvak" "$work/err" \
+        || fail "refusing a $obstacle: expected one line naming it, got: $(cat "$work/out" "$work/err")"
+    [ "$before" = "$(ls -laR "$other")" ] || fail "a refused placement over a $obstacle changed $other"
+done
+[ "$(stat -c %a "$work/other-folder/mirvak")" = 700 ] || fail "the mode of the folder in the way changed"
+[ -f "$build/note2.mvk" ] || fail "a refused placement moved the notes"
+
+# Odd names for HOME: one beginning with '-' (no option to any tool) and one ending in a line
+# break (no command substitution may cut it). Everything lands inside that folder, and a
+# HOME of mode 700 keeps its mode.
+for name in '-dash home' $'home with a line break\n'; do
+    cwd="$work/cwd-$RANDOM"
+    mkdir -p "$cwd"
+    ( cd "$cwd" && place_program "$build" "$name" ) >"$work/out" 2>&1 || fail "placement into '$name' failed: $(cat "$work/out")"
+    [ -f "$cwd/$name/mirvak" ] && grep -q fourth "$cwd/$name/mirvak" || fail "no program in '$name'"
+    [ "$(find "$cwd" -mindepth 1 -maxdepth 1 -printf . | wc -c)" -eq 1 ] || fail "placement into '$name' left: $(ls -A "$cwd")"
+    leftovers="$(find "$cwd" -name '.*' -print)"
+    [ -z "$leftovers" ] || fail "temporary files left for '$name': $leftovers"
+done
+[ ! -e "$work/home with a line break/mirvak" ] || fail "the line break of HOME was dropped"
+home700="$work/home700"
+mkdir -m 700 "$home700"
+place_program "$build" "$home700" >/dev/null 2>&1 || fail "placement into a 700 folder failed"
+[ "$(stat -c %a "$home700")" = 700 ] || fail "placement changed the mode of HOME to $(stat -c %a "$home700")"
+[ "$(stat -c %a "$home700/mirvak")" = 755 ] || fail "the placed program is $(stat -c %a "$home700/mirvak")"
+
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed" >&2
     exit 1
