@@ -12,6 +12,7 @@
 #include "pages/clipboard_page.h"
 #include "pages/note_slots.h"
 #include "pages/text_pages.h"
+#include "platform/paths.h"
 #include "platform/taskbar.h"
 #include "ui_mainf.h"
 #include "widgets/control_state.h"
@@ -65,7 +66,13 @@ Tmainf::Tmainf(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     // page is not shown at start, so it is built when the page first appears.
     ui->TabSheet_ORG->installEventFilter(this);
 
+    // Notes left in older places move into the home folder before slot 1 is read; what the
+    // launcher and the move have to say is logged after the start-up reload, whose last
+    // step would otherwise cover the error notice with the normal status text.
+    const QStringList notices = platform::startNotices();
     FormCreate();
+    for (const QString &line : notices)
+        appendError(line);
 }
 
 Tmainf::~Tmainf()

@@ -1,9 +1,8 @@
 #!/bin/sh
-# Starts the installed Mirvak in the user's own working folder, ~/Mirvak (or MIRVAK_HOME),
-# where it reads its start-up note, links and help texts and writes its other files. The
-# shipped help texts are copied there when missing; the user's own edits of them are kept.
-# The note slots go beside the executable when that folder is writable, otherwise (installed
-# under /usr) to ~/.local/share/mirvak/.
+# Starts the installed Mirvak in the user's own folder, ~/Mirvak (or MIRVAK_HOME), which holds
+# all of the user's files: the note slots, the start-up note, links, organizer, help texts
+# and the configuration backup. The shipped help texts are copied there when missing; the
+# user's own edits of them are kept.
 # Paths are taken relative to this script, so an installation under any prefix works.
 self=$(readlink -f -- "$0") || self=$0
 prefix=$(cd -- "$(dirname -- "$self")/.." && pwd) || exit 1
@@ -11,7 +10,17 @@ program="$prefix/lib/mirvak/mirvak"
 shipped="$prefix/share/mirvak"
 workdir=${MIRVAK_HOME:-${HOME:?HOME is not set}/Mirvak}
 
+# The program names this command in the launchers it makes, so that they start it this way.
+MIRVAK_COMMAND=$self
+export MIRVAK_COMMAND
+case $workdir in
+/*) ;;
+*) workdir=./$workdir ;; # a name beginning with '-' is no option to mkdir or cd
+esac
 if mkdir -p -- "$workdir" && cd -- "$workdir"; then
+    # The program reads the same folder; an absolute name keeps it from depending on ours.
+    MIRVAK_HOME=$PWD
+    export MIRVAK_HOME
     for f in "HELP.hlp" "LOGO HELP.hlp"; do
         if [ ! -e "$f" ] && [ -f "$shipped/$f" ]; then
             # Through a temporary name, so an interrupted copy never leaves half a file.
@@ -21,7 +30,10 @@ if mkdir -p -- "$workdir" && cd -- "$workdir"; then
         fi
     done
 else
-    echo "mirvak: папка $workdir недоступна, запускаю в $(pwd)" >&2
+    # Said on stderr and, since a menu user never sees that, in the window's error log.
+    MIRVAK_NOTICE="Папка $workdir недоступна: Mirvak работает в $PWD"
+    export MIRVAK_NOTICE
+    echo "mirvak: $MIRVAK_NOTICE" >&2
 fi
 # The program reads no command line: a file handed over by the desktop (the launcher's %f,
 # for a .mvk file opened with Mirvak) only starts it, and never reaches Qt's option parser.
