@@ -4,29 +4,46 @@
 #include "platform/desktop_entry.h"
 #include "platform/error.h"
 #include "platform/line_file.h"
+#include "platform/paths.h"
 #include "widgets/memo.h"
 
 #include <QAbstractButton>
-#include <QCoreApplication>
+#include <QDir>
 #include <QLineEdit>
 
 namespace options {
 
 const QString InstallPage::kScriptFile = QStringLiteral("regedit.sh");
 
-QString InstallPage::defaultScript()
+QString InstallPage::defaultScript(const QString &program)
 {
-    // The script finds its own folder, describes the type there (name, glob, the icon of
-    // the program's launcher), installs that description for the user through
-    // shared-mime-info and makes the launcher mirvak.desktop the type's default program.
-    return QStringLiteral("cd \"$(dirname \"$0\")\" || exit 1 #\n"
+    // The launcher's Exec value (quoted by the desktop-entry rules, then escaped as a string
+    // value), inside single quotes for the shell.
+    QString exec = platform::execArgument(program) + QStringLiteral(" %f");
+    exec.replace(u'\\', QLatin1String("\\\\")).replace(u'\'', QLatin1String("'\\''"));
+    // The script notes its own folder (the working folder, where it is written) and then
+    // works in a fresh private folder with noclobber on, so that no link planted in a shared
+    // working folder makes it write elsewhere. It describes the type (name, glob, icon) and
+    // installs that for the user through shared-mime-info; writes a per-user launcher
+    // mirvak.desktop for this program and folder unless the system has one, moved into place
+    // by a rename; and makes mirvak.desktop the type's default program.
+    return QStringLiteral("cd \"$(dirname \"$0\")\" && w=$PWD && d=$(mktemp -d) && cd \"$d\" && set -C || exit 1 #\n"
                           "printf '%s\\n' '<?xml version=\"1.0\" encoding=\"UTF-8\"?>' '<mime-info "
-                          "xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">' > mirvak-mvk.xml #\n"
-                          "printf '%s\\n' ' <mime-type type=\"application/x-mirvak\"><comment>Mirvak note</comment>"
-                          "<sub-class-of type=\"text/plain\"/><glob pattern=\"*.mvk\"/>' >> mirvak-mvk.xml #\n"
-                          "printf '%s\\n' ' <icon name=\"mirvak\"/></mime-type>' '</mime-info>' >> mirvak-mvk.xml #\n"
-                          "xdg-mime install --mode user mirvak-mvk.xml #\n"
-                          "xdg-mime default mirvak.desktop application/x-mirvak #\n");
+                          "xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">' ' <mime-type "
+                          "type=\"application/x-mirvak\"><comment>Mirvak note</comment><sub-class-of "
+                          "type=\"text/plain\"/><glob pattern=\"*.mvk\"/>' ' <icon name=\"mirvak\"/></mime-type>' "
+                          "'</mime-info>' > mirvak-mvk.xml && xdg-mime install --mode user mirvak-mvk.xml #\n"
+                          "a=${XDG_DATA_HOME:-$HOME/.local/share}/applications; s=; IFS=:; for x in "
+                          "${XDG_DATA_DIRS:-/usr/local/share:/usr/share}; do [ -f \"$x/applications/mirvak.desktop\" ] "
+                          "&& s=1; done; unset IFS #\n"
+                          "[ -n \"$s\" ] || { printf '%s\\n' '[Desktop Entry]' 'Type=Application' 'Name=Mirvak' 'Exec=")
+           + exec
+           + QStringLiteral("' \"Path=$w\" 'Icon=mirvak' 'Terminal=false' 'MimeType=application/x-mirvak;' > "
+                            "mirvak.desktop && mkdir -p \"$a\" && mv -fT mirvak.desktop \"$a/mirvak.desktop\" && "
+                            "{ ! command -v update-desktop-database >/dev/null || update-desktop-database -q \"$a\"; "
+                            "}; } #\n"
+                            "xdg-mime default mirvak.desktop application/x-mirvak #\n"
+                            "cd / && rm -rf \"$d\" #\n");
 }
 
 InstallPage::InstallPage(const Widgets &widgets, Services services, QObject *parent)
@@ -35,8 +52,8 @@ InstallPage::InstallPage(const Widgets &widgets, Services services, QObject *par
     if (!m_services.desktopFolder)
         m_services.desktopFolder = platform::desktopFolder;
     if (!m_services.executable)
-        m_services.executable = [] { return QCoreApplication::applicationFilePath(); };
-    m_ui.rash->loadText(defaultScript());
+        m_services.executable = platform::startCommand;
+    m_ui.rash->loadText(defaultScript(m_services.executable()));
     platform::connectGuarded(m_ui.si1, &QAbstractButton::clicked, this, &InstallPage::si1Click);
     platform::connectGuarded(m_ui.si2, &QAbstractButton::clicked, this, &InstallPage::si2Click);
 }
@@ -53,8 +70,10 @@ void InstallPage::si2Click()
     // A '/' would put the launcher into another folder; no file name can hold one.
     if (name.contains(u'/'))
         return;
+    // Started from the desktop, the program runs in the folder it runs in now, where its
+    // help texts, links and other files are.
     platform::CreateLink(m_services.executable(), m_services.desktopFolder() + u'/' + name + QLatin1String(".desktop"),
-                         QString(), QString(), QString());
+                         QDir::currentPath(), QString(), QString());
 }
 
 } // namespace options

@@ -28,17 +28,19 @@ public:
     struct Services {
         // The folder launchers go to; platform::desktopFolder() when not given.
         std::function<QString()> desktopFolder;
-        // The running executable's full path; the application's own when not given.
+        // The command that starts the program: platform::startCommand() when not given (the
+        // installed `mirvak` command when it started us, else the running executable).
         std::function<QString()> executable;
     };
 
     // The script's name, bare: it lies in the current directory.
     static const QString kScriptFile;
 
-    // The script `rash` starts with: six lines of POSIX sh, each ended by a line break.
-    // The file gets CR LF line ends like every line file; each line ends in a comment, so
-    // the CR stays out of the commands.
-    static QString defaultScript();
+    // The script `rash` starts with: six lines of POSIX sh, each ended by a line break, that
+    // register the .mvk type for the user with program (the command that starts Mirvak) as
+    // its default. The file gets CR LF line ends like every line file; each line ends in a
+    // comment, so the CR stays out of the commands.
+    static QString defaultScript(const QString &program);
 
     // Fills `rash` with the default script.
     InstallPage(const Widgets &widgets, Services services, QObject *parent);
@@ -46,8 +48,8 @@ public:
     // Writes the lines of `rash` to the script file and runs it with /bin/sh, detached,
     // without looking at its result. A failed write throws and runs nothing.
     void si1Click();
-    // Makes the desktop launcher named by `eln` for the running executable, replacing an
-    // earlier one. A name holding '/' makes none; other failures leave no file and report
+    // Makes the desktop launcher named by `eln` for the program, starting in the current
+    // folder, replacing an earlier one. A name holding '/' makes none; other failures leave no file and report
     // nothing.
     void si2Click();
 

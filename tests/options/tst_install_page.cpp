@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,10 +20,12 @@
 
 namespace {
 
+const QString kProgram = QStringLiteral("/opt/Mirvak/mirvak");
+
 // The sub-page's controls in a temporary current directory, with a desktop folder of
 // their own and a fixed executable path.
 struct Fixture {
-    explicit Fixture(const QString &executable = QStringLiteral("/opt/Mirvak/mirvak"))
+    explicit Fixture(const QString &executable = kProgram)
         : oldCwd(QDir::currentPath()), desktopFolder(dir.filePath(QStringLiteral("Desktop")))
     {
         QDir::setCurrent(dir.path());
@@ -147,6 +150,8 @@ private slots:
     void scriptWrittenAsTheMemoHoldsIt_data();
     void scriptWrittenAsTheMemoHoldsIt();
     void scriptThatCannotBeWrittenRunsNothing();
+    void scriptRegistersTheTypeForTheUser_data();
+    void scriptRegistersTheTypeForTheUser();
     void launcherNamedByEln_data();
     void launcherNamedByEln();
     void launcherCreatesNothingWhereItCannot_data();
@@ -160,7 +165,7 @@ private slots:
 void TestInstallPage::defaultScriptIsSixShellLines()
 {
     Fixture f;
-    const QString script = options::InstallPage::defaultScript();
+    const QString script = options::InstallPage::defaultScript(kProgram);
     QCOMPARE(f.rash.text(), script);
     QVERIFY(script.endsWith(u'\n'));
     const QStringList lines = script.chopped(1).split(u'\n');
@@ -191,7 +196,7 @@ void TestInstallPage::scriptWrittenAsTheMemoHoldsIt_data()
     QTest::addColumn<QString>("text"); // "<default>" keeps the memo as it starts
     QTest::addColumn<QByteArray>("bytes");
 
-    QByteArray defaultBytes = options::InstallPage::defaultScript().toLatin1();
+    QByteArray defaultBytes = options::InstallPage::defaultScript(kProgram).toLatin1();
     defaultBytes.replace("\n", "\r\n");
     QTest::newRow("unchanged: six lines, each ended by CR LF") << "<default>" << defaultBytes;
     QTest::newRow("edited lines as edited") << "echo один\nexit 3" << QByteArray("echo \xee\xe4\xe8\xed\r\nexit 3");
@@ -228,7 +233,107 @@ void TestInstallPage::scriptThatCannotBeWrittenRunsNothing()
 
     QCOMPARE(f.desktop.errors, QStringList{QStringLiteral("Cannot create file regedit.sh.")});
     QCOMPARE(f.desktop.started, QStringList());
-    QCOMPARE(f.rash.text(), options::InstallPage::defaultScript());
+    QCOMPARE(f.rash.text(), options::InstallPage::defaultScript(kProgram));
+}
+
+void TestInstallPage::scriptRegistersTheTypeForTheUser_data()
+{
+    QTest::addColumn<bool>("systemEntry"); // the system already has a mirvak.desktop
+    QTest::addColumn<bool>("plantedLinks");
+
+    QTest::newRow("no system entry: a per-user one") << false << false;
+    QTest::newRow("the system's entry serves") << true << false;
+    // Someone else's links under the names the script writes, in a shared working folder.
+    QTest::newRow("links planted in the working folder") << false << true;
+}
+
+void TestInstallPage::scriptRegistersTheTypeForTheUser()
+{
+    QFETCH(bool, systemEntry);
+    QFETCH(bool, plantedLinks);
+    for (const char *tool : {"sh", "xdg-mime", "update-mime-database"}) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            QSKIP(qPrintable(QStringLiteral("%1 is not installed (xdg-utils, shared-mime-info)").arg(tool)));
+    }
+    Fixture f;
+    QTemporaryDir home;
+    const QString dataHome = home.filePath(QStringLiteral("data"));
+    const QString systemData = home.filePath(QStringLiteral("system"));
+    QVERIFY(QDir().mkpath(systemData + QLatin1String("/applications")));
+    QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("config"))));
+    // Exec names a program on PATH, as xdg-mime wants of a default.
+    const QByteArray systemBytes = "[Desktop Entry]\nType=Application\nName=Mirvak\nExec=sh %f\n";
+    if (systemEntry) {
+        QFile entry(systemData + QLatin1String("/applications/mirvak.desktop"));
+        QVERIFY(entry.open(QIODevice::WriteOnly));
+        entry.write(systemBytes);
+    }
+    const QString victim = home.filePath(QStringLiteral("victim"));
+    if (plantedLinks) {
+        QFile file(victim);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("someone's file");
+        file.close();
+        for (const char *name : {"mirvak-mvk.xml", "mirvak.desktop"})
+            QVERIFY(QFile::link(victim, f.dir.filePath(QString::fromLatin1(name))));
+    }
+
+    f.si1.click();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"})
+        env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_DATA_DIRS"), systemData);
+    QProcess sh;
+    sh.setProcessEnvironment(env);
+    sh.setWorkingDirectory(f.dir.path());
+    sh.start(QStringLiteral("/bin/sh"), {QStringLiteral("regedit.sh")});
+    QVERIFY(sh.waitForFinished(60000));
+    QCOMPARE(sh.exitStatus(), QProcess::NormalExit);
+
+    QProcess query;
+    query.setProcessEnvironment(env);
+    query.start(QStringLiteral("xdg-mime"),
+                {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("application/x-mirvak")});
+    QVERIFY(query.waitForFinished(30000));
+    QCOMPARE(query.readAllStandardOutput().trimmed(), QByteArray("mirvak.desktop"));
+
+    const QString userEntry = dataHome + QLatin1String("/applications/mirvak.desktop");
+    if (systemEntry) {
+        QVERIFY(!QFileInfo::exists(userEntry));
+    } else {
+        QFile entry(userEntry);
+        QVERIFY(entry.open(QIODevice::ReadOnly));
+        const QByteArray bytes = entry.readAll();
+        const QMap<QString, QString> keys = entryKeys(bytes);
+        QCOMPARE(execArguments(keys.value(QStringLiteral("Exec"))), (QStringList{kProgram, QStringLiteral("%f")}));
+        QCOMPARE(keys.value(QStringLiteral("Path")), f.dir.path());
+        QCOMPARE(keys.value(QStringLiteral("Icon")), QStringLiteral("mirvak"));
+        QCOMPARE(keys.value(QStringLiteral("MimeType")), QStringLiteral("application/x-mirvak;"));
+        const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+        if (!validator.isEmpty()) {
+            QProcess validate;
+            validate.start(validator, {userEntry});
+            QVERIFY(validate.waitForFinished());
+            const QByteArray output = validate.readAllStandardOutput() + validate.readAllStandardError();
+            QVERIFY2(validate.exitCode() == 0 && !output.contains("error"), (output + "\n" + bytes).constData());
+        }
+    }
+    QFile type(dataHome + QLatin1String("/mime/packages/mirvak-mvk.xml"));
+    QVERIFY(type.open(QIODevice::ReadOnly));
+    QVERIFY(type.readAll().contains("<glob pattern=\"*.mvk\"/>"));
+    // It cleans up after itself and writes through no link.
+    QStringList expected{QStringLiteral("Desktop"), QStringLiteral("regedit.sh")};
+    if (plantedLinks) {
+        QFile file(victim);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("someone's file"));
+        expected << QStringLiteral("mirvak-mvk.xml") << QStringLiteral("mirvak.desktop");
+        expected.sort();
+    }
+    QCOMPARE(f.entries(f.dir.path()), expected);
 }
 
 void TestInstallPage::launcherNamedByEln_data()
@@ -273,9 +378,10 @@ void TestInstallPage::launcherNamedByEln()
     QCOMPARE(keys.value(QStringLiteral("Name")), shownName);
     QCOMPARE(execArguments(keys.value(QStringLiteral("Exec"))), QStringList{QStringLiteral("/opt/Mirvak/mirvak")});
     QCOMPARE(keys.value(QStringLiteral("Icon")), QStringLiteral("mirvak"));
-    // Empty description, working folder and arguments write no key.
+    // Started from the desktop it runs where the program runs now, among its files.
+    QCOMPARE(keys.value(QStringLiteral("Path")), QDir::currentPath());
+    // Empty description and arguments write no key.
     QVERIFY(!keys.contains(QStringLiteral("Comment")));
-    QVERIFY(!keys.contains(QStringLiteral("Path")));
     QCOMPARE(f.entries(f.dir.path()), QStringList{QStringLiteral("Desktop")});
 }
 

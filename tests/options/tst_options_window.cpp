@@ -5,6 +5,7 @@
 #include "support/window_fixture.h"
 
 #include "options/install_page.h"
+#include "platform/paths.h"
 #include "widgets/memo.h"
 
 #include <QAction>
@@ -46,7 +47,7 @@ void TestOptionsWindow::optionPagesAtStart()
     QVERIFY(f.child<widgets::Memo>("config")->isReadOnly());
     QVERIFY(f.child<widgets::Memo>("config")->text().isEmpty());
     QVERIFY(!f.child<QPushButton>("configRL")->isEnabled());
-    QCOMPARE(f.child<widgets::Memo>("rash")->text(), options::InstallPage::defaultScript());
+    QCOMPARE(f.child<widgets::Memo>("rash")->text(), options::InstallPage::defaultScript(platform::startCommand()));
     QCOMPARE(f.child<QLineEdit>("eln")->text(), QStringLiteral("Mirvak"));
     // The caption-less buttons say what they do to a screen reader and under the mouse.
     for (const char *name : {"si1", "si2"}) {
