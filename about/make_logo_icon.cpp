@@ -4,7 +4,9 @@
 //   mirvak_make_logo_icon ICO_FILE PNG_ROOT
 //
 // ICO_FILE gets five 24-bit images (16, 32, 48, 64 and 72 pixels, each with its 1-bit
-// transparency mask); PNG_ROOT/<N>x<N>/apps/mirvak.png gets the same images. The picture:
+// transparency mask); PNG_ROOT/<N>x<N>/apps/mirvak.png gets the same images and two larger
+// ones for the desktop (128 and 256 pixels), and PNG_ROOT/scalable/apps/mirvak.svg the same
+// shapes at the 72-pixel design's size, for any other. The picture:
 // a white sheet of paper with its upper left corner folded over, grey-blue lines of text
 // and a grey-blue box at the upper right. Change drawLogo() and rebuild to change it.
 
@@ -23,6 +25,8 @@
 namespace {
 
 const int kSizes[] = {16, 32, 48, 64, 72};
+// Sizes for the desktop's icon theme only (overviews and software centres show them).
+const int kThemeOnlySizes[] = {128, 256};
 // The file the program has always shipped: five images of these sizes come to this many
 // bytes, and a different count means the layout below went wrong.
 const qsizetype kIcoBytes = 40830;
@@ -35,65 +39,120 @@ const QColor kGreyBlue(112, 132, 166);
 // A length of the 72-pixel design at size n, to the nearest pixel.
 int at(int n, int design72) { return (design72 * n + 36) / 72; }
 
-// The picture at n × n pixels on a transparent ground. Drawn without antialiasing: the
-// icon format keeps one bit of transparency, and hard edges stay sharp at 16 pixels.
-QImage drawLogo(int n)
-{
-    QImage image(n, n, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing, false);
+// Where the picture's shapes go: a raster image or the SVG file.
+class Canvas {
+public:
+    virtual ~Canvas() = default;
+    virtual void polygon(const QPolygon &points, const QColor &colour) = 0;
+    virtual void rect(const QRect &area, const QColor &colour) = 0;
+};
 
+// The picture's shapes at n × n pixels.
+void drawShapes(int n, Canvas &canvas)
+{
     const int left = at(n, 10), right = at(n, 62) - 1;
     const int top = at(n, 3), bottom = at(n, 69) - 1;
     const int fold = at(n, 18);
-    const int edge = n >= 64 ? 2 : 1;
+    const int edge = std::max(1, n / 32);
 
     // The sheet with its corner cut off, then the edge drawn inside it.
-    const QPolygon sheet({QPoint(left + fold, top), QPoint(right, top), QPoint(right, bottom), QPoint(left, bottom),
-                          QPoint(left, top + fold)});
-    p.setPen(Qt::NoPen);
-    p.setBrush(kEdge);
-    p.drawPolygon(sheet);
-    const QPolygon inner({QPoint(left + fold + edge / 2, top + edge), QPoint(right - edge, top + edge),
-                          QPoint(right - edge, bottom - edge), QPoint(left + edge, bottom - edge),
-                          QPoint(left + edge, top + fold + edge / 2)});
-    p.setBrush(kPaper);
-    p.drawPolygon(inner);
+    canvas.polygon({QPoint(left + fold, top), QPoint(right, top), QPoint(right, bottom), QPoint(left, bottom),
+                    QPoint(left, top + fold)},
+                   kEdge);
+    canvas.polygon({QPoint(left + fold + edge / 2, top + edge), QPoint(right - edge, top + edge),
+                    QPoint(right - edge, bottom - edge), QPoint(left + edge, bottom - edge),
+                    QPoint(left + edge, top + fold + edge / 2)},
+                   kPaper);
 
     // The folded-over corner: a triangle lying on the sheet.
-    const QPolygon flap({QPoint(left, top + fold), QPoint(left + fold, top), QPoint(left + fold, top + fold)});
-    p.setBrush(kEdge);
-    p.drawPolygon(flap);
+    canvas.polygon({QPoint(left, top + fold), QPoint(left + fold, top), QPoint(left + fold, top + fold)}, kEdge);
     if (fold > 2 * edge + 1) {
-        const QPolygon flapInner({QPoint(left + edge + 1, top + fold - edge),
-                                  QPoint(left + fold - edge, top + edge + 1),
-                                  QPoint(left + fold - edge, top + fold - edge)});
-        p.setBrush(kFold);
-        p.drawPolygon(flapInner);
+        canvas.polygon({QPoint(left + edge + 1, top + fold - edge), QPoint(left + fold - edge, top + edge + 1),
+                        QPoint(left + fold - edge, top + fold - edge)},
+                       kFold);
     }
 
     // The box at the upper right.
     const int margin = at(n, 7);
     const int box = at(n, 16);
-    p.fillRect(QRect(right - margin - box + 1, top + margin, box, box), kGreyBlue);
+    canvas.rect(QRect(right - margin - box + 1, top + margin, box, box), kGreyBlue);
 
     // Lines of text: a short one beside the box, full ones below it.
-    const int thick = n >= 48 ? 2 : 1;
+    const int thick = n >= 48 ? std::max(2, n / 36) : 1;
     const int textLeft = left + margin;
     const int textRight = right - margin;
     const int pitch = std::max(at(n, 8), thick + 1);
     const int shortRight = right - margin - box - std::max(at(n, 4), 1);
     const int shortTop = top + margin + box - thick;
     if (shortTop > top + fold + edge && shortRight - textLeft > 1)
-        p.fillRect(QRect(textLeft, shortTop, shortRight - textLeft + 1, thick), kGreyBlue);
+        canvas.rect(QRect(textLeft, shortTop, shortRight - textLeft + 1, thick), kGreyBlue);
     int y = std::max(top + fold + std::max(at(n, 3), 1), top + margin + box + pitch - thick);
     for (int line = 0; y + thick <= bottom - margin + 1; ++line, y += pitch) {
         // Every third line ends early, as paragraphs do.
         const int end = line % 3 == 2 ? textLeft + (textRight - textLeft) * 3 / 5 : textRight;
-        p.fillRect(QRect(textLeft, y, end - textLeft + 1, thick), kGreyBlue);
+        canvas.rect(QRect(textLeft, y, end - textLeft + 1, thick), kGreyBlue);
     }
-    p.end();
+}
+
+class PainterCanvas : public Canvas {
+public:
+    explicit PainterCanvas(QImage *image) : m_painter(image)
+    {
+        m_painter.setRenderHint(QPainter::Antialiasing, false);
+        m_painter.setPen(Qt::NoPen);
+    }
+    void polygon(const QPolygon &points, const QColor &colour) override
+    {
+        m_painter.setBrush(colour);
+        m_painter.drawPolygon(points);
+    }
+    void rect(const QRect &area, const QColor &colour) override { m_painter.fillRect(area, colour); }
+
+private:
+    QPainter m_painter;
+};
+
+// The shapes as SVG elements, in the pixel coordinates the painter gets: it fills the pixels
+// whose centres lie inside a polygon, as a renderer of the SVG does at the same size.
+class SvgCanvas : public Canvas {
+public:
+    explicit SvgCanvas(int n) : m_n(n) {}
+    void polygon(const QPolygon &points, const QColor &colour) override
+    {
+        QByteArray list;
+        for (const QPoint &point : points)
+            list += (list.isEmpty() ? "" : " ") + QByteArray::number(point.x()) + ',' + QByteArray::number(point.y());
+        m_body += "  <polygon points=\"" + list + "\" fill=\"" + colour.name().toLatin1() + "\"/>\n";
+    }
+    void rect(const QRect &area, const QColor &colour) override
+    {
+        m_body += "  <rect x=\"" + QByteArray::number(area.x()) + "\" y=\"" + QByteArray::number(area.y())
+                  + "\" width=\"" + QByteArray::number(area.width()) + "\" height=\""
+                  + QByteArray::number(area.height()) + "\" fill=\"" + colour.name().toLatin1() + "\"/>\n";
+    }
+    QByteArray text() const
+    {
+        const QByteArray n = QByteArray::number(m_n);
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + n
+               + "\" height=\"" + n + "\" viewBox=\"0 0 " + n + ' ' + n + "\" shape-rendering=\"crispEdges\">\n"
+               + m_body + "</svg>\n";
+    }
+
+private:
+    int m_n;
+    QByteArray m_body;
+};
+
+// The picture at n × n pixels on a transparent ground. Drawn without antialiasing: the
+// icon format keeps one bit of transparency, and hard edges stay sharp at 16 pixels.
+QImage drawLogo(int n)
+{
+    QImage image(n, n, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    {
+        PainterCanvas canvas(&image);
+        drawShapes(n, canvas);
+    }
 
     // One bit of transparency: what the sheet covers is opaque, the rest fully clear.
     for (int row = 0; row < n; ++row) {
@@ -216,6 +275,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "cannot write %s\n", argv[1]);
         return 1;
     }
+    for (int n : kThemeOnlySizes)
+        images.push_back(drawLogo(n));
     for (const QImage &image : images) {
         const QString folder = QStringLiteral("%1/%2x%2/apps").arg(pngRoot).arg(image.width());
         const QString path = folder + QStringLiteral("/mirvak.png");
@@ -223,6 +284,13 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
             return 1;
         }
+    }
+    SvgCanvas svg(72);
+    drawShapes(72, svg);
+    const QString scalable = pngRoot + QStringLiteral("/scalable/apps");
+    if (!QDir().mkpath(scalable) || !writeFile(scalable + QStringLiteral("/mirvak.svg"), svg.text())) {
+        std::fprintf(stderr, "cannot write %s/mirvak.svg\n", qPrintable(scalable));
+        return 1;
     }
     return 0;
 }
