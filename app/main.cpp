@@ -14,6 +14,9 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("mirvak"));
     QApplication::setApplicationDisplayName(QStringLiteral("Mirvak"));
+    // The menu entry mirvak.desktop: the Wayland app id, and the name startup notification
+    // and docks match the window by (its X11 class is the application name, "mirvak").
+    QGuiApplication::setDesktopFileName(QStringLiteral("mirvak"));
     // The help file name of the application; no control asks for help by context.
     application.setProperty("helpFile", QStringLiteral("HELP.hlp"));
     platform::setupApplication();

@@ -5,13 +5,16 @@ usage: test_package.py --build BUILD_DIR [--artifacts DIR] [--icon-sizes 16,32,.
 
 Builds the .deb with cpack from BUILD_DIR, checks its fields and contents (launcher, metainfo,
 file type, icons of every size), unpacks it with dpkg -x, runs the Exec line of the installed
-launcher under Xvfb with a throw-away HOME, types a note and finds it in the fallback folder
-~/.local/share/mirvak/ (the installed executable's folder is not writable), with the help
-texts copied to ~/Mirvak, where the program runs. Exit status 77 when a tool is missing.
+launcher under Xvfb as an unprivileged user with a throw-away HOME: the notes a run-command
+copy left in ~/Mirvak show, a note an earlier version left in ~/.local/share/mirvak/ moves into
+~/Mirvak with one log line, a typed note lands in ~/Mirvak beside the help texts copied there,
+and a desktop launcher made by si2, started with `gio launch`, runs in ~/Mirvak and shows the
+help text. Exit status 77 when a tool is missing.
 """
 
 import argparse
 import ctypes
+import gzip
 import os
 import pwd
 import re
@@ -59,23 +62,25 @@ def check_fields(deb):
     check(fields['Package'] == 'mirvak', 'Package: %r' % fields['Package'])
     depends = {item.split()[0] for item in fields['Depends'].replace('|', ',').split(',') if item.strip()}
     # The libraries the program links, found by dpkg-shlibdeps, and the X11 plugin beside them.
-    for package in ('libqt6core6', 'libqt6gui6', 'libqt6widgets6', 'qt6-qpa-plugins', 'libc6'):
+    # xdg-utils: the Install page and the links need xdg-mime and xdg-open.
+    for package in ('libqt6core6', 'libqt6gui6', 'libqt6widgets6', 'qt6-qpa-plugins', 'qt6-wayland', 'xdg-utils',
+                    'libc6'):
         check(package in depends, '%s missing from Depends: %s' % (package, fields['Depends']))
     check(re.match(r'^.+ <[^@ ]+@[^@ ]+>$', fields['Maintainer']), 'Maintainer: %r' % fields['Maintainer'])
     check('\n' in fields['Description'], 'no long description: %r' % fields['Description'])
 
 
 def check_lintian(deb):
-    """No errors from Debian's package checker, when it is installed (it takes some 20 s)."""
+    """No errors and no warnings from Debian's package checker, when it is installed (some 20 s)."""
     if shutil.which('lintian') is None:
         print('lintian not installed: package not checked by it')
         return
     started = time.monotonic()
     # It exits with 1 when it finds an error, with 2 and up when it could not check.
-    result = subprocess.run(['lintian', '--fail-on', 'error', deb], stdout=subprocess.PIPE,
+    result = subprocess.run(['lintian', '--fail-on', 'error,warning', deb], stdout=subprocess.PIPE,
                             stderr=subprocess.STDOUT, text=True, timeout=240)
     print('lintian ran in %.1f s' % (time.monotonic() - started))
-    errors = [line for line in result.stdout.splitlines() if line.startswith('E: ')]
+    errors = [line for line in result.stdout.splitlines() if line.startswith(('E: ', 'W: '))]
     check(not errors and result.returncode == 0, 'lintian (%d):\n%s' % (result.returncode, result.stdout))
     if result.stdout.strip():
         print(result.stdout.strip())
@@ -103,13 +108,22 @@ def check_tree(root, icon_sizes):
     for size in icon_sizes:
         icon = os.path.join(hicolor, '%dx%d' % (size, size), 'apps', 'mirvak.png')
         check(os.path.isfile(icon), '%s missing' % icon)
+    # The scalable icon: the same logo as SVG.
+    svg = os.path.join(hicolor, 'scalable', 'apps', 'mirvak.svg')
+    check(os.path.isfile(svg), '%s missing' % svg)
+    with open(svg, encoding='utf-8') as f:
+        check('<svg xmlns="http://www.w3.org/2000/svg"' in f.read(), '%s is not an SVG image' % svg)
     # Every image, also one of a size the build did not announce, fits its folder's size.
     for folder in os.listdir(hicolor):
+        if folder == 'scalable':
+            continue
         icon = os.path.join(hicolor, folder, 'apps', 'mirvak.png')
         check(re.match(r'^[0-9]+x[0-9]+$', folder) and os.path.isfile(icon), 'unexpected %s' % folder)
         check(png_size(icon) == tuple(int(n) for n in folder.split('x')), '%s is %r' % (icon, png_size(icon)))
     for doc in ('copyright', 'changelog.gz'):
         check(os.path.isfile(os.path.join(usr, 'share', 'doc', 'mirvak', doc)), 'doc/%s missing' % doc)
+    check_licence(usr)
+    check_manual(usr)
 
     desktop = os.path.join(usr, 'share', 'applications', 'mirvak.desktop')
     run('desktop-file-validate', desktop)
@@ -121,13 +135,19 @@ def check_tree(root, icon_sizes):
                 entry[key] = value
     check(entry.get('Icon') == 'mirvak', 'Icon=%r' % entry.get('Icon'))
     check('application/x-mirvak' in entry.get('MimeType', '').split(';'), 'MimeType=%r' % entry.get('MimeType'))
+    # The window's class is the application name (WM_CLASS "mirvak", "mirvak").
+    check(entry.get('StartupNotify') == 'true', 'StartupNotify=%r' % entry.get('StartupNotify'))
+    check(entry.get('StartupWMClass') == 'mirvak', 'StartupWMClass=%r' % entry.get('StartupWMClass'))
 
     metainfo = os.path.join(usr, 'share', 'metainfo')
     files = os.listdir(metainfo)
     check(len(files) == 1 and files[0].endswith('.metainfo.xml'), 'metainfo folder holds %r' % files)
-    run('appstreamcli', 'validate', '--no-net', os.path.join(metainfo, files[0]))
+    run('appstreamcli', 'validate', '--pedantic', '--no-net', os.path.join(metainfo, files[0]))
     with open(os.path.join(metainfo, files[0]), encoding='utf-8') as f:
-        check('<launchable type="desktop-id">mirvak.desktop</launchable>' in f.read(), 'metainfo names no launcher')
+        text = f.read()
+    check('<launchable type="desktop-id">mirvak.desktop</launchable>' in text, 'metainfo names no launcher')
+    check('<project_license>GPL-3.0-or-later</project_license>' in text, 'metainfo names no project licence')
+    check('<metadata_license>' in text, 'metainfo names no metadata licence')
 
     # Caches are the system's to build from every package's files: one shipped would hide theirs.
     for folder, expected in (('mime', [os.path.join('packages', 'mirvak.xml')]), ('applications', ['mirvak.desktop'])):
@@ -149,6 +169,127 @@ def check_tree(root, icon_sizes):
     return entry['Exec']
 
 
+def check_licence(usr):
+    """A machine-readable copyright file naming the licence and where its text lies."""
+    with open(os.path.join(usr, 'share', 'doc', 'mirvak', 'copyright'), encoding='utf-8') as f:
+        text = f.read()
+    check(text.startswith('Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n'),
+          'copyright is not machine-readable: %r' % text[:80])
+    check(re.search(r'^License: GPL-3\+$', text, re.M) and '/usr/share/common-licenses/GPL-3' in text,
+          'copyright names no GPL-3+ licence')
+
+
+def check_manual(usr):
+    """The manual page lists every file of the home folder and points to the tools it uses."""
+    with gzip.open(os.path.join(usr, 'share', 'man', 'man1', 'mirvak.1.gz'), 'rt', encoding='utf-8') as f:
+        page = f.read()
+    sections = re.findall(r'^\.SH (.+)$', page, re.M)
+    for section in ('FILES', 'SEE ALSO'):
+        check(section in sections, 'man page without %s: %r' % (section, sections))
+    files = page.split('.SH FILES', 1)[1].split('.SH ', 1)[0]
+    for name in ('note1.mvk', 'note5.mvk', 'NOTE.mvk', 'LINKS.mvk', 'ORG.mvk', 'HELP.hlp', 'LOGO HELP.hlp',
+                 'configR.ini', 'regedit.sh', 'logo.ico'):
+        check(name in files, 'man page FILES does not name %s' % name)
+
+
+class Launched:
+    """A program started by another (gio launch), known by its process id, in Session.app's place."""
+
+    def __init__(self, pid):
+        self.pid = pid
+
+    def poll(self):
+        try:
+            os.kill(self.pid, 0)
+            with open('/proc/%d/stat' % self.pid) as f:
+                return 0 if f.read().rsplit(')', 1)[1].split()[0] == 'Z' else None
+        except (ProcessLookupError, FileNotFoundError):
+            return 0
+
+    def send_signal(self, sig):
+        os.kill(self.pid, sig)
+
+    def wait(self, timeout=10):
+        deadline = time.monotonic() + timeout
+        while self.poll() is None and time.monotonic() < deadline:
+            time.sleep(0.05)
+
+
+def as_user(ids):
+    """A preexec function that drops to the unprivileged user (when ids are given)."""
+    def child():
+        if ids:
+            os.setgroups([])
+            os.setgid(ids[1])
+            os.setuid(ids[0])
+        # After the change of user: it clears the parent-death signal.
+        ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGKILL)
+    return child
+
+
+def seed_notes(s, ids):
+    """A note a run-command copy left in ~/Mirvak and one an earlier package left in the data folder."""
+    workdir = os.path.join(s.home, 'Mirvak')
+    older = os.path.join(s.home, '.local', 'share', 'mirvak')
+    for folder, name, text in ((workdir, 'note1.mvk', 'Left by the run command'),
+                               (older, 'note2.mvk', 'Left by the older package')):
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, name), 'wb') as f:
+            f.write(line_file_bytes(text))
+    if ids:
+        for top, folders, names in os.walk(s.home):
+            for name in [top] + [os.path.join(top, n) for n in folders + names]:
+                os.chown(name, *ids)
+    return workdir, older
+
+
+def check_notes_at_home(s, state, workdir, older):
+    """The notes of ~/Mirvak show, and the older one moved there with one line naming its folder."""
+    check(state['texts']['note'] == 'Left by the run command', 'the notepad shows %r' % state['texts']['note'])
+    check(read_bytes(os.path.join(workdir, 'note2.mvk')) == line_file_bytes('Left by the older package'),
+          'note2.mvk not moved into ~/Mirvak')
+    check(not os.path.exists(os.path.join(older, 'note2.mvk')), 'note2.mvk still in %s' % older)
+    lines = [line for line in state['texts']['errors'].splitlines() if older in line]
+    check(len(lines) == 1 and 'note2.mvk' in lines[0], 'log lines about the move: %r' % state['texts']['errors'])
+
+
+def check_desktop_shortcut(s, root, ids, workdir):
+    """si2's launcher starts the installed command in ~/Mirvak, where the help text is found."""
+    desktop = os.path.join(s.home, 'Desktop')
+    os.makedirs(desktop, exist_ok=True)
+    if ids:
+        os.chown(desktop, *ids)
+    s.alt('r')
+    state = s.wait_state(lambda st: st['pages']['all_PageControl'] == 'TabSheet_OPTION', 'options page shown')
+    if state['pages']['PageControl1'] != 'tin':
+        s.click('tab:tin', state=state)
+        state = s.wait_state(lambda st: st['pages']['PageControl1'] == 'tin', 'install page shown')
+    s.click('si2', state=state)
+    launcher = os.path.join(desktop, 'Mirvak.desktop')
+    data = s.wait_file(launcher, lambda d: d is not None, 'the desktop launcher written')
+    entry = dict(line.split('=', 1) for line in data.decode('utf-8').splitlines() if '=' in line)
+    command = os.path.join(root, 'usr', 'bin', 'mirvak')
+    check(shlex.split(entry.get('Exec', ''))[:1] == [command], 'the launcher starts %r' % entry.get('Exec'))
+    check(entry.get('Path') == workdir, 'the launcher starts in %r' % entry.get('Path'))
+    s.kill_app(signal.SIGTERM)
+
+    env = s.app_env()
+    env['PATH'] = os.path.join(root, 'usr', 'bin') + os.pathsep + env['PATH']
+    env.pop('MIRVAK_HOME', None)
+    # No session bus: gio must not start one that outlives the test.
+    env['DBUS_SESSION_BUS_ADDRESS'] = 'disabled:'
+    subprocess.run(['gio', 'launch', launcher], cwd='/', env=env, timeout=30, preexec_fn=as_user(ids),
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    out = s.run('xdotool', 'search', '--sync', '--all', '--onlyvisible', '--name', '^Mirvak$', timeout=30)
+    s.window = out.split()[0]
+    s.app = Launched(int(s.run('xdotool', 'getwindowpid', s.window).strip()))
+    check(os.path.realpath('/proc/%d/cwd' % s.app.pid) == workdir,
+          'the shortcut runs in %s' % os.path.realpath('/proc/%d/cwd' % s.app.pid))
+    state = s.wait_state(lambda st: st['texts']['HELP'].strip(), 'the help text shown')
+    check(MISSING_LINES[2] not in state['texts']['errors'], 'HELP.hlp not found: %r' % state['texts']['errors'])
+    check('Left by the run command' in state['texts']['note'], 'the notepad shows %r' % state['texts']['note'])
+
+
 def unprivileged():
     """uid and gid to run the program as when the test runs as root (root may write anywhere)."""
     if os.geteuid() != 0:
@@ -163,17 +304,10 @@ def start_installed(s, argv, root, ids):
     env.pop('MIRVAK_HOME', None)
     env['MIRVAK_STATE_FILE'] = s.state_file
 
-    def child():
-        if ids:
-            os.setgroups([])
-            os.setgid(ids[1])
-            os.setuid(ids[0])
-        # After the change of user: it clears the parent-death signal.
-        ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGKILL)
-
     s.app_runs += 1
     log = open(os.path.join(s.root, 'app-%d.log' % s.app_runs), 'wb')
-    s.app = subprocess.Popen(argv, cwd=s.home, env=env, stdout=log, stderr=subprocess.STDOUT, preexec_fn=child)
+    s.app = subprocess.Popen(argv, cwd=s.home, env=env, stdout=log, stderr=subprocess.STDOUT,
+                             preexec_fn=as_user(ids))
     out = s.run('xdotool', 'search', '--sync', '--all', '--onlyvisible', '--pid', str(s.app.pid),
                 '--name', '^Mirvak$', timeout=30)
     s.window = out.split()[0]
@@ -186,11 +320,11 @@ def main():
     parser.add_argument('--artifacts', default=os.path.join(os.getcwd(), 'install-artifacts'))
     parser.add_argument('--icon-sizes', default='16,32,48,64,72', help='the sizes the build draws, comma-separated')
     args = parser.parse_args()
-    tools = ['dpkg-deb', 'desktop-file-validate', 'appstreamcli', 'update-mime-database', 'cmake']
+    tools = ['dpkg-deb', 'desktop-file-validate', 'appstreamcli', 'update-mime-database', 'cmake', 'gio']
     missing = missing_tools() + [tool for tool in tools if shutil.which(tool) is None]
     if missing:
         print('skipped: missing %s (Debian: xvfb xdotool x11-xkb-utils xclip dpkg-dev desktop-file-utils '
-              'appstream shared-mime-info)' % ', '.join(missing))
+              'appstream shared-mime-info libglib2.0-bin)' % ', '.join(missing))
         return SKIP
     signal.signal(signal.SIGTERM, lambda *_: sys.exit('terminated'))
 
@@ -216,11 +350,11 @@ def main():
         if ids:
             for folder in (s.home, s.runtime):
                 os.chown(folder, *ids)
+        workdir, older = seed_notes(s, ids)
 
         s.start_x()
         start_installed(s, argv, root, ids)
         state = s.wait_state(lambda st: st['focus'] == 'note', 'notepad focused at start')
-        workdir = os.path.join(s.home, 'Mirvak')
         for name in ('HELP.hlp', 'LOGO HELP.hlp'):
             check(read_bytes(os.path.join(workdir, name)) == read_bytes(os.path.join(root, 'usr', 'share', 'mirvak',
                                                                                      name)),
@@ -230,14 +364,18 @@ def main():
         check(MISSING_LINES[2] not in errors and MISSING_LINES[3] not in errors,
               'help texts not found at start: %r' % errors)
         check(state['texts']['HELP'].strip(), 'the help page is empty')
+        check_notes_at_home(s, state, workdir, older)
 
         s.set_layout('us')
         text = 'Installed, 42'
         s.type_text(text)
-        note = os.path.join(s.home, '.local', 'share', 'mirvak', 'note1.mvk')
-        s.wait_file(note, lambda data: data == line_file_bytes(text), 'the typed note')
+        # One home: the typed note goes to ~/Mirvak with the rest.
+        note = os.path.join(workdir, 'note1.mvk')
+        s.wait_file(note, lambda data: data is not None and text.encode() in data, 'the typed note')
+        check(b'Left by the run command' in read_bytes(note), 'the note of ~/Mirvak replaced: %r' % read_bytes(note))
         check(not os.path.exists(os.path.join(lib, 'note1.mvk')), 'note1.mvk written beside the executable')
-        check(not os.path.exists(os.path.join(workdir, 'note1.mvk')), 'note1.mvk written to ~/Mirvak')
+        check(not os.path.exists(os.path.join(older, 'note1.mvk')), 'note1.mvk written to %s' % older)
+        check_desktop_shortcut(s, root, ids, workdir)
         print('PASS installed_package (%.1f s)' % (time.monotonic() - started))
         return 0
     except BaseException as error:  # noqa: B902 - a failure of any kind is reported the same way
