@@ -69,6 +69,7 @@ class TestReload : public QObject {
 private slots:
     void firstStart_data();
     void firstStart();
+    void launcherNoticeLoggedAtStart();
     void startupNote_data();
     void startupNote();
     void emptyStartupNoteName();
@@ -151,6 +152,20 @@ void TestReload::firstStart()
     QCOMPARE(f.child<QLabel>("chL")->text(), app::kStatusNormal);
     QCOMPARE(currentPage(f, "PageControl_note"), QStringLiteral("TabSheet__NOTE"));
     QCOMPARE(QApplication::focusWidget(), memo(f, "note"));
+}
+
+void TestReload::launcherNoticeLoggedAtStart()
+{
+    // The installed launcher's word about a fallback folder reaches the error log, after the
+    // start-up reload's own lines, and raises the notice; no child inherits it.
+    WindowFixture f;
+    const QString notice = QStringLiteral("Папка /nowhere/Mirvak недоступна: Mirvak работает в /tmp");
+    qputenv("MIRVAK_NOTICE", notice.toUtf8());
+    f.create();
+
+    QCOMPARE(errorLines(f), QStringList{kHeader} + kFourMissing + QStringList{notice});
+    QCOMPARE(f.child<QLabel>("chL")->text(), app::kStatusNotice);
+    QVERIFY(!qEnvironmentVariableIsSet("MIRVAK_NOTICE"));
 }
 
 void TestReload::startupNote_data()

@@ -236,6 +236,7 @@ private slots:
     void olderNotesMoveHome();
     void olderNotesMoveOnlyAsFiles();
     void olderNotesMoveAcrossFileSystems();
+    void startCommandIsTheLauncher();
 
 private:
     QString path(const QString &relative) const { return m_dir->filePath(relative); }
@@ -1378,6 +1379,23 @@ void LineFileTest::olderNotesMoveAcrossFileSystems()
     QCOMPARE(modeOf(path("note2.mvk")) & 0777, mode_t(0600));
     QVERIFY(!QFileInfo::exists(other.filePath(u"note2.mvk"_qs)));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Hidden | QDir::Files), QStringList{u"note2.mvk"_qs});
+}
+
+void LineFileTest::startCommandIsTheLauncher()
+{
+    // The installed launcher names itself; launchers made by the program start it that way.
+    // Taken once, at the first call, and out of the environment so that no child inherits it.
+    const QString launcher = path("bin/mirvak");
+    QVERIFY(QDir().mkpath(path("bin")));
+    writeBytes(launcher, "#!/bin/sh\n");
+    QCOMPARE(::chmod(QFile::encodeName(launcher).constData(), 0755), 0);
+    qputenv("MIRVAK_COMMAND", QFile::encodeName(launcher));
+
+    QCOMPARE(startCommand(), launcher);
+    QVERIFY(!qEnvironmentVariableIsSet("MIRVAK_COMMAND"));
+    // Gone, it no longer stands for the program: the executable does.
+    QVERIFY(QFile::remove(launcher));
+    QCOMPARE(startCommand(), QCoreApplication::applicationFilePath());
 }
 
 QTEST_GUILESS_MAIN(LineFileTest)
