@@ -9,7 +9,8 @@ launcher under Xvfb as an unprivileged user with a throw-away HOME: the notes a 
 copy left in ~/Mirvak show, a note an earlier version left in ~/.local/share/mirvak/ moves into
 ~/Mirvak with one log line, a typed note lands in ~/Mirvak beside the help texts copied there,
 and a desktop launcher made by si2, started with `gio launch`, runs in ~/Mirvak and shows the
-help text. Exit status 77 when a tool is missing.
+help text; with a home folder that cannot be made, the launcher's fallback reaches the error
+log. Exit status 77 when a tool is missing.
 """
 
 import argparse
@@ -290,6 +291,32 @@ def check_desktop_shortcut(s, root, ids, workdir):
     check('Left by the run command' in state['texts']['note'], 'the notepad shows %r' % state['texts']['note'])
 
 
+def check_launcher_fallback(s, argv, root, ids):
+    """A home folder that cannot be made: the launcher runs the program in its current folder and
+    says so in the window's error log, where a menu user sees it."""
+    s.kill_app(signal.SIGTERM)
+    blocker = os.path.join(s.home, 'not-a-folder')
+    with open(blocker, 'wb') as f:
+        f.write(b'a file where the home folder would go')
+    if ids:
+        os.chown(blocker, *ids)
+    env = s.app_env()
+    env['PATH'] = os.path.join(root, 'usr', 'bin') + os.pathsep + env['PATH']
+    env['MIRVAK_HOME'] = os.path.join(blocker, 'Mirvak')
+    s.app_runs += 1
+    log = open(os.path.join(s.root, 'app-%d.log' % s.app_runs), 'wb')
+    s.app = subprocess.Popen(argv, cwd=s.home, env=env, stdout=log, stderr=subprocess.STDOUT,
+                             preexec_fn=as_user(ids))
+    out = s.run('xdotool', 'search', '--sync', '--all', '--onlyvisible', '--pid', str(s.app.pid),
+                '--name', '^Mirvak$', timeout=30)
+    s.window = out.split()[0]
+    state = s.wait_state(lambda st: 'недоступна' in st['texts']['errors'], 'the fallback in the error log')
+    lines = [line for line in state['texts']['errors'].splitlines() if 'недоступна' in line]
+    check(len(lines) == 1 and env['MIRVAK_HOME'] in lines[0] and s.home in lines[0],
+          'the fallback line: %r' % lines)
+    check(os.path.realpath('/proc/%d/cwd' % s.app.pid) == s.home, 'the fallback runs elsewhere')
+
+
 def unprivileged():
     """uid and gid to run the program as when the test runs as root (root may write anywhere)."""
     if os.geteuid() != 0:
@@ -376,6 +403,7 @@ def main():
         check(not os.path.exists(os.path.join(lib, 'note1.mvk')), 'note1.mvk written beside the executable')
         check(not os.path.exists(os.path.join(older, 'note1.mvk')), 'note1.mvk written to %s' % older)
         check_desktop_shortcut(s, root, ids, workdir)
+        check_launcher_fallback(s, argv, root, ids)
         print('PASS installed_package (%.1f s)' % (time.monotonic() - started))
         return 0
     except BaseException as error:  # noqa: B902 - a failure of any kind is reported the same way
