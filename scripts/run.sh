@@ -100,6 +100,9 @@ place_program() {
 start_program() {
     local workdir="$1"
     cd -- "$workdir"
+    # The program finds its home folder by this name; an absolute one stays right from any
+    # folder (a relative MIRVAK_HOME was relative to where the command started).
+    export MIRVAK_HOME="$PWD"
     local command=("$PWD/mirvak")
     if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v dbus-run-session >/dev/null; then
         command=(dbus-run-session -- "${command[@]}")
