@@ -83,7 +83,9 @@ Moved moveNote(const QString &from, const QString &to)
     // RENAME_NOREPLACE: a note that appeared in the meantime is never overwritten.
     if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, QFile::encodeName(to).constData(), RENAME_NOREPLACE) == 0)
         return Moved::Yes;
-    if (errno != EXDEV && errno != EINVAL && errno != ENOSYS)
+    // Across file systems, or out of a folder we may not change (an old read-only
+    // installation): a copy, and the old file goes when it may.
+    if (errno == EEXIST)
         return Moved::No;
     const FileRead read = readFileBytes(from);
     if (read.status != ReadStatus::Read || !copyWithoutReplacing(read.bytes, st.st_mode, to))

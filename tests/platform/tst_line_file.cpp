@@ -236,6 +236,7 @@ private slots:
     void olderNotesMoveHome();
     void olderNotesMoveOnlyAsFiles();
     void olderNotesMoveAcrossFileSystems();
+    void olderNotesCopiedOutOfAReadOnlyFolder();
     void startCommandIsTheLauncher();
 
 private:
@@ -1379,6 +1380,29 @@ void LineFileTest::olderNotesMoveAcrossFileSystems()
     QCOMPARE(modeOf(path("note2.mvk")) & 0777, mode_t(0600));
     QVERIFY(!QFileInfo::exists(other.filePath(u"note2.mvk"_qs)));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Hidden | QDir::Files), QStringList{u"note2.mvk"_qs});
+}
+
+void LineFileTest::olderNotesCopiedOutOfAReadOnlyFolder()
+{
+    // An old installation's folder the user may not change: the note is copied home, the
+    // line says a copy stayed behind.
+    if (::geteuid() != 0)
+        QSKIP("A folder of another user needs root to make");
+    QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755), 0);
+    QVERIFY(QDir().mkpath(path("old")));
+    QVERIFY(QDir().mkpath(path("home")));
+    QCOMPARE(::chown(QFile::encodeName(path("home")).constData(), kNobody, kNobody), 0);
+    writeBytes(path("old/note3.mvk"), "third");
+
+    const std::optional<bool> ok = withoutRoot([&] {
+        const QStringList lines = moveOlderNotes(path("home"), {path("old")});
+        return lines.size() == 1 && lines[0].contains(u"note3.mvk"_qs) && lines[0].contains(u"копии"_qs);
+    });
+
+    QVERIFY2(ok.has_value(), "the check could not run as another user");
+    QVERIFY(*ok);
+    QCOMPARE(readBytes(path("home/note3.mvk")), QByteArray("third"));
+    QCOMPARE(readBytes(path("old/note3.mvk")), QByteArray("third"));
 }
 
 void LineFileTest::startCommandIsTheLauncher()
