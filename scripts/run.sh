@@ -3,7 +3,7 @@
 # folder (~/Mirvak, or MIRVAK_HOME) and starts it there. The note slots live beside the
 # executable and the other files in the working folder, so everything the user types stays
 # in that one folder: a rebuild or a deleted build/ loses nothing. Without a display the
-# program runs under xvfb-run.
+# program runs under xvfb-run. The logo goes into the user's icon theme.
 #
 # Sourced (". scripts/run.sh"), it only defines its steps, so tests can run them one by one.
 set -euo pipefail
@@ -94,6 +94,21 @@ place_program() {
     replace_file "$build/mirvak" "$workdir" mirvak 755
 }
 
+# place_icons BUILD: the logo the build drew, into the user's icon theme, so that the menu
+# entry and the .mvk type that the Install page registers show it. Only files named mirvak.*
+# are written, each through a temporary of its own.
+place_icons() {
+    local theme="$1/icons/hicolor" user="${XDG_DATA_HOME:-$HOME/.local/share}/icons/hicolor"
+    [ -d "$theme" ] || return 0
+    local icon folder
+    for icon in "$theme"/*/apps/mirvak.*; do
+        [ -f "$icon" ] || continue
+        folder="$user/${icon#"$theme"/}"
+        folder="${folder%/*}"
+        mkdir -p -- "$folder" && replace_file "$icon" "$folder" "${icon##*/}" 644 || return 0
+    done
+}
+
 # start_program HOME: runs HOME/mirvak with HOME as the current folder; does not return.
 # Without a session bus the program gets one of its own (dbus-run-session), which ends with
 # it: a bus that Qt would start by itself (dbus-launch --autolaunch) outlives the program.
@@ -118,5 +133,6 @@ if [ "${BASH_SOURCE[0]}" = "$0" ]; then
     build_program
     workdir="${MIRVAK_HOME:-$HOME/Mirvak}"
     place_program "$here/build" "$workdir"
+    place_icons "$here/build"
     start_program "$workdir"
 fi

@@ -123,6 +123,22 @@ place_program "$build" "$home700" >/dev/null 2>&1 || fail "placement into a 700 
 [ "$(stat -c %a "$home700")" = 700 ] || fail "placement changed the mode of HOME to $(stat -c %a "$home700")"
 [ "$(stat -c %a "$home700/mirvak")" = 755 ] || fail "the placed program is $(stat -c %a "$home700/mirvak")"
 
+# The logo the build drew goes into the user's icon theme, and nothing else there changes.
+icons="$work/icons-build"
+mkdir -p "$icons/icons/hicolor/16x16/apps" "$icons/icons/hicolor/scalable/apps"
+printf 'png' > "$icons/icons/hicolor/16x16/apps/mirvak.png"
+printf 'svg' > "$icons/icons/hicolor/scalable/apps/mirvak.svg"
+theme="$work/data/icons/hicolor"
+mkdir -p "$theme/16x16/apps"
+printf 'other' > "$theme/16x16/apps/other.png"
+printf 'old' > "$theme/16x16/apps/mirvak.png"
+XDG_DATA_HOME="$work/data" place_icons "$icons" || fail "placing the icons failed"
+[ "$(cat "$theme/16x16/apps/mirvak.png")" = png ] || fail "the 16 pixel icon not placed"
+[ "$(cat "$theme/scalable/apps/mirvak.svg")" = svg ] || fail "the scalable icon not placed"
+[ "$(cat "$theme/16x16/apps/other.png")" = other ] || fail "another icon of the theme changed"
+[ "$(stat -c %a "$theme/scalable/apps/mirvak.svg")" = 644 ] || fail "icon mode $(stat -c %a "$theme/scalable/apps/mirvak.svg")"
+[ -z "$(find "$work/data" -name '.*' -print)" ] || fail "temporary icon files left"
+
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed" >&2
     exit 1
