@@ -4,11 +4,11 @@
 #include "platform/desktop_entry.h"
 #include "platform/error.h"
 #include "platform/line_file.h"
+#include "ui_install_page.h"
+#include "widgets/look.h"
 #include "widgets/memo.h"
 
-#include <QAbstractButton>
 #include <QCoreApplication>
-#include <QLineEdit>
 
 namespace options {
 
@@ -29,32 +29,44 @@ QString InstallPage::defaultScript()
                           "xdg-mime default mirvak.desktop application/x-mirvak #\n");
 }
 
-InstallPage::InstallPage(const Widgets &widgets, Services services, QObject *parent)
-    : QObject(parent), m_ui(widgets), m_services(std::move(services))
+InstallPage::InstallPage(QWidget *parent) : QWidget(parent), m_ui(std::make_unique<Ui::InstallPage>())
 {
-    if (!m_services.desktopFolder)
-        m_services.desktopFolder = platform::desktopFolder;
-    if (!m_services.executable)
-        m_services.executable = [] { return QCoreApplication::applicationFilePath(); };
-    m_ui.rash->loadText(defaultScript());
-    platform::connectGuarded(m_ui.si1, &QAbstractButton::clicked, this, &InstallPage::si1Click);
-    platform::connectGuarded(m_ui.si2, &QAbstractButton::clicked, this, &InstallPage::si2Click);
+    m_ui->setupUi(this);
+    const QColor buttonFace = palette().color(QPalette::Button);
+    widgets::setBase(m_ui->rash, buttonFace);
+    widgets::setBase(m_ui->eln, buttonFace);
+    setLocations({});
+    m_ui->rash->loadText(defaultScript());
+    platform::connectGuarded(m_ui->si1, &QAbstractButton::clicked, this, &InstallPage::si1Click);
+    platform::connectGuarded(m_ui->si2, &QAbstractButton::clicked, this, &InstallPage::si2Click);
+}
+
+InstallPage::~InstallPage() = default;
+
+void InstallPage::setLocations(Locations locations)
+{
+    m_locations = std::move(locations);
+    if (!m_locations.desktopFolder)
+        m_locations.desktopFolder = platform::desktopFolder;
+    if (!m_locations.executable)
+        m_locations.executable = [] { return QCoreApplication::applicationFilePath(); };
 }
 
 void InstallPage::si1Click()
 {
-    platform::writeLineFile(kScriptFile, m_ui.rash->text());
+    platform::writeLineFile(kScriptFile, m_ui->rash->text());
     platform::desktop().runProgram(QStringLiteral("/bin/sh ") + kScriptFile);
 }
 
 void InstallPage::si2Click()
 {
-    const QString name = m_ui.eln->text();
+    const QString name = m_ui->eln->text();
     // A '/' would put the launcher into another folder; no file name can hold one.
     if (name.contains(u'/'))
         return;
-    platform::CreateLink(m_services.executable(), m_services.desktopFolder() + u'/' + name + QLatin1String(".desktop"),
-                         QString(), QString(), QString());
+    platform::CreateLink(m_locations.executable(),
+                         m_locations.desktopFolder() + u'/' + name + QLatin1String(".desktop"), QString(), QString(),
+                         QString());
 }
 
 } // namespace options
