@@ -153,4 +153,4 @@ void Tmainf::Alt3Execute() { ui->TabSheet__NOTE->s3Click(); }
 void Tmainf::Alt4Execute() { ui->TabSheet__NOTE->s4Click(); }
 void Tmainf::Alt5Execute() { ui->TabSheet__NOTE->s5Click(); }
 
-void Tmainf::alarmExecute() { m_alarmsPage->alarm(); }
+void Tmainf::alarmExecute() { ui->TabSheet_BUDIL->alarm(); }

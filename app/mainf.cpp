@@ -47,6 +47,8 @@ const char *const kTabOrder[] = {
     "d1",
     "t1",
     "c1",
+    "SpeedButton7",
+    "SpeedButton8",
     "LBB",
     "note_safe_file_path",
     "org_safe_file_path",
@@ -149,13 +151,11 @@ void Tmainf::setupPages()
     ui->TabSheet3->setServices(services);
     ui->tin->setServices(services);
 
-    m_alarmsPage = new alarms::AlarmsPage(
-        {ui->Label6, ui->Label5, ui->Label7, ui->t1, ui->d1, ui->c1, ui->SpeedButton7, ui->SpeedButton8, ui->LBB},
-        {QLocale::system(), this, {}, {}}, this);
-    m_aboutPage = new about::AboutPage(
-        {ui->TabSheet_ABOUT, ui->version, ui->LOGO, ui->logo_label, ui->name, ui->Label_site, ui->Label_mail}, this);
+    ui->TabSheet_BUDIL->setServices(services);
+    ui->TabSheet_BUDIL->setAlarmsServices({QLocale::system(), this, {}, {}});
+    ui->TabSheet_ABOUT->setServices(services);
     // The author's name on the About page unlocks the help texts for editing.
-    widgets::onClick(ui->name, ui->TabSheet_HELP, &pages::HelpPage::nameClick);
+    widgets::onClick(ui->TabSheet_ABOUT->nameLabel(), ui->TabSheet_HELP, &pages::HelpPage::nameClick);
 }
 
 app::StatusLine &Tmainf::statusLine() { return *ui->Panel1; }
@@ -171,6 +171,8 @@ options::FilesPage &Tmainf::filesPage() { return *ui->TabSheet1; }
 options::ErrorsPage &Tmainf::errorsPage() { return *ui->TabSheet2; }
 options::ConfigPage &Tmainf::configPage() { return *ui->TabSheet3; }
 options::InstallPage &Tmainf::installPage() { return *ui->tin; }
+alarms::AlarmsPage &Tmainf::alarmsPage() { return *ui->TabSheet_BUDIL; }
+about::AboutPage &Tmainf::aboutPage() { return *ui->TabSheet_ABOUT; }
 
 void Tmainf::appendError(const QString &line) { ui->TabSheet2->appendError(line); }
 

@@ -82,8 +82,8 @@ public:
     options::ErrorsPage &errorsPage();
     options::ConfigPage &configPage();
     options::InstallPage &installPage();
-    alarms::AlarmsPage &alarmsPage() { return *m_alarmsPage; }
-    about::AboutPage &aboutPage() { return *m_aboutPage; }
+    alarms::AlarmsPage &alarmsPage();
+    about::AboutPage &aboutPage();
 
     // Window-level handlers
     void FormCreate();
@@ -119,8 +119,6 @@ private:
     std::unique_ptr<Ui::Tmainf> ui;
     widgets::KeyRouter *m_keys = nullptr;
     QList<QAction *> m_actions;
-    alarms::AlarmsPage *m_alarmsPage = nullptr;
-    about::AboutPage *m_aboutPage = nullptr;
     bool m_visibleFlag = false;
     bool m_activated = false;
 };

@@ -32,7 +32,7 @@ void Tmainf::RESTARTExecute()
     ui->TabSheet__NOTE->selectFirstSlot();
 
     // 8.-10. Animation step, calculator registers, backup restore button.
-    m_aboutPage->resetJokeStep();
+    ui->TabSheet_ABOUT->resetJokeStep();
     ui->TabSheet_KALK->reload();
     ui->TabSheet3->enableRestoreIfBackupExists();
 
