@@ -12,9 +12,6 @@
 
 namespace pages {
 
-const QString HelpPage::kHelpFile = QStringLiteral("HELP.hlp");
-const QString HelpPage::kBannerFile = QStringLiteral("LOGO HELP.hlp");
-
 namespace {
 
 void saveText(const widgets::PageServices &services, widgets::Memo *memo, const QString &fileName,

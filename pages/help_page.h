@@ -1,7 +1,7 @@
 #pragma once
 // The help page (help_page.ui): the banner `memo_help` over the help text `HELP`, both
-// read-only until unlocked, both saved on every change into their own files, which the
-// page names and loads in the reload.
+// read-only until unlocked, both saved on every change into their own files
+// (pages/help_banner.h names them), which the page loads in the reload.
 
 #include "widgets/page_services.h"
 
@@ -17,10 +17,6 @@ namespace pages {
 class HelpPage : public QWidget {
     Q_OBJECT
 public:
-    // The files, bare: they lie in the current directory.
-    static const QString kHelpFile;
-    static const QString kBannerFile;
-
     explicit HelpPage(QWidget *parent = nullptr);
     ~HelpPage() override;
 
