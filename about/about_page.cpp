@@ -4,6 +4,7 @@
 #include "platform/desktop.h"
 #include "platform/error.h"
 #include "platform/line_file.h"
+#include "ui_about_page.h"
 #include "widgets/look.h"
 
 #include <QEvent>
@@ -43,48 +44,53 @@ void setTag(QObject *control, int value) { control->setProperty("Tag", value); }
 
 } // namespace
 
-AboutPage::AboutPage(const AboutWidgets &widgets, QObject *parent) : QObject(parent), w(widgets)
+AboutPage::AboutPage(QWidget *parent) : QWidget(parent), m_ui(std::make_unique<Ui::AboutPage>())
 {
+    m_ui->setupUi(this);
     Timer_JOKE = new QTimer(this);
     Timer_JOKE->setObjectName(QStringLiteral("Timer_JOKE"));
     Timer_JOKE->setInterval(kJokeInterval);
     platform::connectGuarded(Timer_JOKE, &QTimer::timeout, this, &AboutPage::Timer_JOKETimer);
 
-    setTag(w.LOGO, 0);
-    setTag(w.logo_label, 0);
+    setTag(m_ui->LOGO, 0);
+    setTag(m_ui->logo_label, 0);
     setupLook();
 
     // Moves without a button reach only widgets that track the mouse. The version label
     // and the two frames do not: the mouse over them changes nothing.
-    for (QWidget *widget :
-         {w.TabSheet_ABOUT, static_cast<QWidget *>(w.LOGO), static_cast<QWidget *>(w.logo_label),
-          static_cast<QWidget *>(w.name), static_cast<QWidget *>(w.Label_site), static_cast<QWidget *>(w.Label_mail)}) {
+    for (QWidget *widget : {static_cast<QWidget *>(this), static_cast<QWidget *>(m_ui->LOGO),
+                            static_cast<QWidget *>(m_ui->logo_label), static_cast<QWidget *>(m_ui->name),
+                            static_cast<QWidget *>(m_ui->Label_site), static_cast<QWidget *>(m_ui->Label_mail)}) {
         widget->setMouseTracking(true);
         widget->installEventFilter(this);
     }
 }
 
+AboutPage::~AboutPage() = default;
+
+QLabel *AboutPage::nameLabel() const { return m_ui->name; }
+
 void AboutPage::setupLook()
 {
     const QString sans = QStringLiteral("MS Sans Serif");
-    w.version->setFont(pixelFont(sans, 11, false));
-    w.logo_label->setFont(pixelFont(QStringLiteral("Palatino Linotype"), 24, true));
-    setTextColour(w.logo_label, kBlack);
-    w.name->setFont(pixelFont(sans, 19, true));
-    w.name->setText(authorName());
-    w.Label_site->setText(siteCaption(authorSite()));
-    w.Label_mail->setText(mailCaption(authorMail()));
-    for (QLabel *link : {w.Label_site, w.Label_mail}) {
+    m_ui->version->setFont(pixelFont(sans, 11, false));
+    m_ui->logo_label->setFont(pixelFont(QStringLiteral("Palatino Linotype"), 24, true));
+    setTextColour(m_ui->logo_label, kBlack);
+    m_ui->name->setFont(pixelFont(sans, 19, true));
+    m_ui->name->setText(authorName());
+    m_ui->Label_site->setText(siteCaption(authorSite()));
+    m_ui->Label_mail->setText(mailCaption(authorMail()));
+    for (QLabel *link : {m_ui->Label_site, m_ui->Label_mail}) {
         link->setFont(pixelFont(QStringLiteral("Verdana"), 13, true));
         setTextColour(link, kNavy);
         link->setCursor(Qt::PointingHandCursor);
     }
-    for (QLabel *label : {w.logo_label, w.name, w.Label_site, w.Label_mail})
+    for (QLabel *label : {m_ui->logo_label, m_ui->name, m_ui->Label_site, m_ui->Label_mail})
         fitCaption(label);
 
-    w.LOGO->setPixmap(logoIcon().pixmap(QSize(32, 32)));
-    w.LOGO->resize(32, 32);
-    w.LOGO->setCursor(Qt::WhatsThisCursor);
+    m_ui->LOGO->setPixmap(logoIcon().pixmap(QSize(32, 32)));
+    m_ui->LOGO->resize(32, 32);
+    m_ui->LOGO->setCursor(Qt::WhatsThisCursor);
 }
 
 QByteArray AboutPage::logoIconFile()
@@ -114,36 +120,36 @@ void AboutPage::LOGOClick()
         throw platform::Error(error);
 }
 
-void AboutPage::logo_labelClick() { setTag(w.logo_label, 1); }
+void AboutPage::logo_labelClick() { setTag(m_ui->logo_label, 1); }
 
 JokeState AboutPage::jokeState() const
 {
     JokeState state;
-    state.logoTop = w.LOGO->y();
-    state.logoTag = tagOf(w.LOGO);
+    state.logoTop = m_ui->LOGO->y();
+    state.logoTag = tagOf(m_ui->LOGO);
     state.joke_step = joke_step;
-    state.labelColour = textColour(w.logo_label).rgb() & 0xffffffu;
-    state.labelTag = tagOf(w.logo_label);
+    state.labelColour = textColour(m_ui->logo_label).rgb() & 0xffffffu;
+    state.labelTag = tagOf(m_ui->logo_label);
     return state;
 }
 
 void AboutPage::applyJokeState(const JokeState &state)
 {
-    if (state.logoTop != w.LOGO->y())
-        w.LOGO->move(w.LOGO->x(), state.logoTop);
-    setTag(w.LOGO, state.logoTag);
+    if (state.logoTop != m_ui->LOGO->y())
+        m_ui->LOGO->move(m_ui->LOGO->x(), state.logoTop);
+    setTag(m_ui->LOGO, state.logoTag);
     joke_step = state.joke_step;
     const QColor colour = QColor::fromRgb(QRgb(0xff000000u | state.labelColour));
-    if (textColour(w.logo_label) != colour)
-        setTextColour(w.logo_label, colour);
-    setTag(w.logo_label, state.labelTag);
+    if (textColour(m_ui->logo_label) != colour)
+        setTextColour(m_ui->logo_label, colour);
+    setTag(m_ui->logo_label, state.labelTag);
 }
 
 void AboutPage::Timer_JOKETimer()
 {
     // The turning line follows the page's height at this tick, so a resize takes effect
     // at once.
-    const JokeTick tick = jokeTick(w.TabSheet_ABOUT->height(), jokeState());
+    const JokeTick tick = jokeTick(height(), jokeState());
     if (tick.stop)
         Timer_JOKE->stop();
     applyJokeState(tick.state);
@@ -153,18 +159,18 @@ void AboutPage::Label_siteClick() { platform::desktop().shellOpen(siteTarget(aut
 
 void AboutPage::Label_mailClick() { platform::desktop().shellOpen(mailTarget(authorMail())); }
 
-void AboutPage::Label_siteMouseMove() { setTextColour(w.Label_site, kRed); }
+void AboutPage::Label_siteMouseMove() { setTextColour(m_ui->Label_site, kRed); }
 
-void AboutPage::Label_mailMouseMove() { setTextColour(w.Label_mail, kRed); }
+void AboutPage::Label_mailMouseMove() { setTextColour(m_ui->Label_mail, kRed); }
 
-void AboutPage::Label_siteMouseLeave() { setTextColour(w.Label_site, kNavy); }
+void AboutPage::Label_siteMouseLeave() { setTextColour(m_ui->Label_site, kNavy); }
 
-void AboutPage::Label_mailMouseLeave() { setTextColour(w.Label_mail, kNavy); }
+void AboutPage::Label_mailMouseLeave() { setTextColour(m_ui->Label_mail, kNavy); }
 
 void AboutPage::linksNavy()
 {
-    setTextColour(w.Label_site, kNavy);
-    setTextColour(w.Label_mail, kNavy);
+    setTextColour(m_ui->Label_site, kNavy);
+    setTextColour(m_ui->Label_mail, kNavy);
 }
 
 void AboutPage::TabSheet_ABOUTMouseMove() { linksNavy(); }
@@ -182,26 +188,26 @@ bool AboutPage::eventFilter(QObject *watched, QEvent *event)
     bool consume = false;
     switch (event->type()) {
     case QEvent::MouseMove:
-        if (watched == w.Label_site)
+        if (watched == m_ui->Label_site)
             handler = &AboutPage::Label_siteMouseMove;
-        else if (watched == w.Label_mail)
+        else if (watched == m_ui->Label_mail)
             handler = &AboutPage::Label_mailMouseMove;
-        else if (watched == w.name)
+        else if (watched == m_ui->name)
             handler = &AboutPage::Label1MouseMove;
-        else if (watched == w.logo_label)
+        else if (watched == m_ui->logo_label)
             handler = &AboutPage::logo_labelMouseMove;
-        else if (watched == w.LOGO)
+        else if (watched == m_ui->LOGO)
             handler = &AboutPage::LOGOMouseMove;
-        else if (watched == w.TabSheet_ABOUT)
+        else if (watched == this)
             handler = &AboutPage::TabSheet_ABOUTMouseMove;
         // A label ignores a move, which would then reach the page and undo the label's
         // own colour: the move ends where its handler ran.
         consume = handler != nullptr;
         break;
     case QEvent::Leave:
-        if (watched == w.Label_site)
+        if (watched == m_ui->Label_site)
             handler = &AboutPage::Label_siteMouseLeave;
-        else if (watched == w.Label_mail)
+        else if (watched == m_ui->Label_mail)
             handler = &AboutPage::Label_mailMouseLeave;
         break;
     case QEvent::MouseButtonRelease: {
@@ -210,13 +216,13 @@ bool AboutPage::eventFilter(QObject *watched, QEvent *event)
         const auto *widget = static_cast<QWidget *>(watched);
         if (mouse->button() != Qt::LeftButton || !widget->rect().contains(mouse->position().toPoint()))
             break;
-        if (watched == w.LOGO)
+        if (watched == m_ui->LOGO)
             handler = &AboutPage::LOGOClick;
-        else if (watched == w.logo_label)
+        else if (watched == m_ui->logo_label)
             handler = &AboutPage::logo_labelClick;
-        else if (watched == w.Label_site)
+        else if (watched == m_ui->Label_site)
             handler = &AboutPage::Label_siteClick;
-        else if (watched == w.Label_mail)
+        else if (watched == m_ui->Label_mail)
             handler = &AboutPage::Label_mailClick;
         break;
     }

@@ -1,37 +1,37 @@
 #pragma once
-// The About page: the program's name, version and logo, the author's name and links, the
-// logo export and the logo animation. The window hands it the page's widgets; the page
-// owns the animation timer `Timer_JOKE` and the step `joke_step`.
+// The About page (about_page.ui): the program's name, version and logo, the author's name
+// and links, the logo export and the logo animation. The page owns the animation timer
+// `Timer_JOKE` and the step `joke_step`.
 
 #include "about/logo_animation.h"
+#include "widgets/page_services.h"
 
 #include <QByteArray>
 #include <QIcon>
-#include <QObject>
+#include <QWidget>
+#include <memory>
 
 class QLabel;
 class QTimer;
-class QWidget;
+
+namespace Ui {
+class AboutPage;
+}
 
 namespace about {
 
-// The page's widgets, taken from the window's form.
-struct AboutWidgets {
-    QWidget *TabSheet_ABOUT = nullptr;
-    QLabel *version = nullptr;
-    QLabel *LOGO = nullptr;
-    QLabel *logo_label = nullptr;
-    QLabel *name = nullptr;
-    QLabel *Label_site = nullptr;
-    QLabel *Label_mail = nullptr;
-};
-
-class AboutPage : public QObject {
+class AboutPage : public QWidget {
     Q_OBJECT
 public:
     // Sets the page's look and texts and connects its handlers. A click on `name` belongs
-    // to the help texts and is left to them; the page handles only the mouse moving over it.
-    explicit AboutPage(const AboutWidgets &widgets, QObject *parent = nullptr);
+    // to the help texts and is left to them (nameLabel); the page handles only the mouse
+    // moving over it.
+    explicit AboutPage(QWidget *parent = nullptr);
+    ~AboutPage() override;
+
+    void setServices(widgets::PageServices services) { m_services = std::move(services); }
+    // The author's name, whose click the window hands to the help page.
+    QLabel *nameLabel() const;
 
     // Starts the animation (a running one goes on untouched) and writes the icon to
     // "logo.ico" in the current directory; a failed write throws platform::Error.
@@ -75,7 +75,8 @@ private:
     void linksNavy();
     void setupLook();
 
-    AboutWidgets w;
+    std::unique_ptr<Ui::AboutPage> m_ui;
+    widgets::PageServices m_services;
     QTimer *Timer_JOKE = nullptr;
     qint32 joke_step = kFirstStep;
 };

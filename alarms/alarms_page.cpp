@@ -1,6 +1,7 @@
 #include "alarms/alarms_page.h"
 
 #include "platform/error.h"
+#include "ui_alarms_page.h"
 #include "widgets/look.h"
 
 #include <QAbstractButton>
@@ -120,9 +121,18 @@ QDialog *ringingWindow(const QString &time, QWidget *parent)
 
 } // namespace
 
-AlarmsPage::AlarmsPage(const AlarmsWidgets &widgets, AlarmsServices services, QObject *parent)
-    : QObject(parent), w(widgets), m_services(std::move(services))
+AlarmsPage::AlarmsPage(QWidget *parent) : QWidget(parent), m_ui(std::make_unique<Ui::AlarmsPage>())
 {
+    m_ui->setupUi(this);
+    w.Label6 = m_ui->Label6;
+    w.Label5 = m_ui->Label5;
+    w.Label7 = m_ui->Label7;
+    w.t1 = m_ui->t1;
+    w.d1 = m_ui->d1;
+    w.c1 = m_ui->c1;
+    w.SpeedButton7 = m_ui->SpeedButton7;
+    w.SpeedButton8 = m_ui->SpeedButton8;
+    w.LBB = m_ui->LBB;
     setupLook();
     m_lastTick = now();
 
@@ -147,6 +157,23 @@ AlarmsPage::~AlarmsPage()
         delete window.data();
 }
 
+void AlarmsPage::setAlarmsServices(AlarmsServices services)
+{
+    m_services = std::move(services);
+    applyLocale();
+    m_lastTick = now();
+}
+
+void AlarmsPage::applyLocale()
+{
+    // The pickers show what an entry holds: the long time format with seconds, the short
+    // date format.
+    w.t1->setLocale(m_services.locale);
+    w.t1->setDisplayFormat(timeFormat(m_services.locale));
+    w.d1->setLocale(m_services.locale);
+    w.d1->setDisplayFormat(dateFormat(m_services.locale));
+}
+
 void AlarmsPage::setupLook()
 {
     for (QWidget *widget : {static_cast<QWidget *>(w.t1), static_cast<QWidget *>(w.d1), static_cast<QWidget *>(w.LBB)})
@@ -159,12 +186,7 @@ void AlarmsPage::setupLook()
     w.LBB->setUniformItemSizes(true);
     w.LBB->setItemDelegate(new FixedHeightDelegate(w.LBB));
 
-    // The pickers show what an entry holds: the long time format with seconds, the short
-    // date format.
-    w.t1->setLocale(m_services.locale);
-    w.t1->setDisplayFormat(timeFormat(m_services.locale));
-    w.d1->setLocale(m_services.locale);
-    w.d1->setDisplayFormat(dateFormat(m_services.locale));
+    applyLocale();
 
     // Picture buttons: no caption, so they carry their names for the keyboard and for
     // screen readers. They take the focus by Tab only, so a click leaves it in the editor.

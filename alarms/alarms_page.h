@@ -4,13 +4,15 @@
 // fields. Entries switched on ring when the clock passes their time of day (alarm()).
 
 #include "alarms/alarm_entry.h"
+#include "widgets/page_services.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QLocale>
-#include <QObject>
 #include <QPointer>
+#include <QWidget>
 #include <functional>
+#include <memory>
 
 class QAbstractButton;
 class QCheckBox;
@@ -21,9 +23,13 @@ class QLineEdit;
 class QListWidget;
 class QTimeEdit;
 
+namespace Ui {
+class AlarmsPage;
+}
+
 namespace alarms {
 
-// The page's controls, taken from the window's form.
+// The page's controls, as its form (alarms_page.ui) makes them.
 struct AlarmsWidgets {
     QLabel *Label6 = nullptr; // "Время"
     QLabel *Label5 = nullptr; // "Дата"
@@ -48,11 +54,15 @@ struct AlarmsServices {
     std::function<void()> beep;
 };
 
-class AlarmsPage : public QObject {
+class AlarmsPage : public QWidget {
     Q_OBJECT
 public:
-    AlarmsPage(const AlarmsWidgets &widgets, AlarmsServices services, QObject *parent = nullptr);
+    explicit AlarmsPage(QWidget *parent = nullptr);
     ~AlarmsPage() override;
+
+    void setServices(widgets::PageServices services) { m_pageServices = std::move(services); }
+    // The locale, the window, the clock and the bell; the clock's ticks count from here.
+    void setAlarmsServices(AlarmsServices services);
 
     // Add: appends the entry the editor fields give; the selection and the fields stay.
     void SpeedButton7Click();
@@ -80,13 +90,16 @@ protected:
 
 private:
     void setupLook();
+    void applyLocale();
     void selectionChanged();
     void itemClicked();
     int selectedRow() const;
     void ring(const QString &time);
     QDateTime now() const;
 
+    std::unique_ptr<Ui::AlarmsPage> m_ui;
     AlarmsWidgets w;
+    widgets::PageServices m_pageServices;
     AlarmsServices m_services;
     AlarmSchedule m_schedule;
     QDateTime m_lastTick;

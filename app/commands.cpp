@@ -4,8 +4,16 @@
 
 #include "alarms/alarms_page.h"
 #include "calc/calc_page.h"
+#include "options/config_page.h"
+#include "options/errors_page.h"
+#include "options/files_page.h"
+#include "options/install_page.h"
+#include "options/interface_page.h"
 #include "pages/clipboard_page.h"
+#include "pages/help_page.h"
+#include "pages/links_page.h"
 #include "pages/note_slots.h"
+#include "pages/organizer_page.h"
 #include "ui_mainf.h"
 #include "widgets/control_state.h"
 #include "widgets/key_router.h"
@@ -129,22 +137,20 @@ void Tmainf::PageControl_noteChange()
 {
     QWidget *page = ui->PageControl_note->currentWidget();
     if (page == ui->TabSheet__NOTE) {
-        ui->note->setFocus();
+        ui->TabSheet__NOTE->memo()->setFocus();
     } else if (page == ui->TabSheet__LINKS) {
-        ui->links->setFocus();
+        ui->TabSheet__LINKS->memo()->setFocus();
     } else if (page == ui->TabSheet_KALK) {
-        // Once the calculator can be dragged out, entering its page leaves the focus alone.
-        if (tagOf(ui->kalk_panel) == 0)
-            ui->kalk->setFocus();
+        ui->TabSheet_KALK->focusDisplay();
     } else if (page == ui->TabSheet_BUFER) {
-        m_clipboardPage->fill();
+        ui->TabSheet_BUFER->fill();
     }
 }
 
-void Tmainf::Alt1Execute() { m_noteSlots->s1Click(); }
-void Tmainf::Alt2Execute() { m_noteSlots->s2Click(); }
-void Tmainf::Alt3Execute() { m_noteSlots->s3Click(); }
-void Tmainf::Alt4Execute() { m_noteSlots->s4Click(); }
-void Tmainf::Alt5Execute() { m_noteSlots->s5Click(); }
+void Tmainf::Alt1Execute() { ui->TabSheet__NOTE->s1Click(); }
+void Tmainf::Alt2Execute() { ui->TabSheet__NOTE->s2Click(); }
+void Tmainf::Alt3Execute() { ui->TabSheet__NOTE->s3Click(); }
+void Tmainf::Alt4Execute() { ui->TabSheet__NOTE->s4Click(); }
+void Tmainf::Alt5Execute() { ui->TabSheet__NOTE->s5Click(); }
 
-void Tmainf::alarmExecute() { m_alarmsPage->alarm(); }
+void Tmainf::alarmExecute() { ui->TabSheet_BUDIL->alarm(); }

@@ -6,30 +6,29 @@
 #include "calc/calc_engine.h"
 #include "calc/calc_page.h"
 #include "options/config_page.h"
+#include "options/errors_page.h"
+#include "options/files_page.h"
 #include "options/install_page.h"
-#include "options/interface_options.h"
-#include "options/scroll_options.h"
+#include "options/interface_page.h"
 #include "pages/clipboard_page.h"
+#include "pages/help_page.h"
+#include "pages/links_page.h"
 #include "pages/note_slots.h"
-#include "pages/text_pages.h"
+#include "pages/organizer_page.h"
 #include "platform/paths.h"
 #include "platform/taskbar.h"
 #include "ui_mainf.h"
 #include "widgets/control_state.h"
 #include "widgets/cp1251_validator.h"
 #include "widgets/key_router.h"
-#include "widgets/look.h"
 #include "widgets/memo.h"
-#include "widgets/month_calendar.h"
 #include "widgets/page_tabs.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
-#include <QCalendarWidget>
-#include <QFontDatabase>
+#include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
-#include <QMouseEvent>
-#include <QSignalBlocker>
 #include <QTabBar>
 #include <QToolButton>
 
@@ -37,17 +36,29 @@ Tmainf *mainf = nullptr;
 
 namespace {
 
-using widgets::kNavy;
-using widgets::kSkyBlue;
-using widgets::pixelFont;
-using widgets::setBase;
-
-void centreLines(widgets::Memo *memo)
-{
-    QTextOption option = memo->document()->defaultTextOption();
-    option.setAlignment(Qt::AlignHCenter);
-    memo->document()->setDefaultTextOption(option);
-}
+// The keyboard's order through the window's controls, across the pages.
+const char *const kTabOrder[] = {
+    "all_PageControl",
+    "note",
+    "kalk",
+    "links",
+    "bufer",
+    "HELP",
+    "memo_help",
+    "d1",
+    "t1",
+    "c1",
+    "SpeedButton7",
+    "SpeedButton8",
+    "LBB",
+    "note_safe_file_path",
+    "org_safe_file_path",
+    "links_safe_file_path",
+    "errors",
+    "config",
+    "rash",
+    "eln",
+};
 
 } // namespace
 
@@ -62,9 +73,6 @@ Tmainf::Tmainf(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     setupLook();
     setupCommands();
     setupPages();
-    // The month calendar is the most expensive control of the window to build and its
-    // page is not shown at start, so it is built when the page first appears.
-    ui->TabSheet_ORG->installEventFilter(this);
 
     // Notes left in older places move into the home folder before slot 1 is read; what the
     // launcher and the move have to say is logged after the start-up reload, whose last
@@ -78,41 +86,25 @@ Tmainf::Tmainf(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
 Tmainf::~Tmainf()
 {
     // The last change's save, if it still waits, goes out while the notepad exists.
-    m_noteSlots->flushSave();
+    ui->TabSheet__NOTE->flushSave();
     if (mainf == this)
         mainf = nullptr;
 }
 
 void Tmainf::setupLook()
 {
-    const QString sans = QStringLiteral("MS Sans Serif");
-    for (QWidget *w :
-         std::initializer_list<QWidget *>{ui->note, ui->links, ui->bufer, ui->Memo1, ui->errors, ui->config})
-        setBase(w, kSkyBlue);
-    const QColor buttonFace = palette().color(QPalette::Button);
-    for (QWidget *w : std::initializer_list<QWidget *>{ui->memo_help, ui->HELP, ui->rash, ui->eln})
-        setBase(w, buttonFace);
-
-    for (QWidget *w : std::initializer_list<QWidget *>{ui->errors, ui->config})
-        w->setFont(pixelFont(sans, 11, true));
-    QPalette language = ui->language->palette();
-    language.setColor(QPalette::Window, kNavy);
-    language.setColor(QPalette::WindowText, Qt::white);
-    ui->language->setPalette(language);
-    ui->language->setAutoFillBackground(true);
-    ui->language->setFont(pixelFont(sans, 11, true));
-
-    for (widgets::Memo *memo : {ui->errors, ui->config, ui->HELP})
-        centreLines(memo);
-    ui->errors->setScrollBars(widgets::ScrollBars::Vertical);
-    ui->config->setScrollBars(widgets::ScrollBars::Vertical);
     // The top pages and the options' pages have button tabs, narrow enough for five captions
     // to fit the window's width.
     widgets::ButtonTabStyle::apply({ui->all_PageControl, ui->PageControl1}, this);
-    // The banner is drawn in characters: it needs a fixed-pitch font.
-    QFont banner = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    banner.setPixelSize(10);
-    ui->memo_help->setFont(banner);
+    // Each page's form orders its own controls; the order across the pages is set here,
+    // once they are all in the window.
+    QWidget *previous = nullptr;
+    for (const char *name : kTabOrder) {
+        auto *next = findChild<QWidget *>(QLatin1String(name));
+        if (previous && next)
+            QWidget::setTabOrder(previous, next);
+        previous = next;
+    }
 
     // With a large font the notes tabs do not fit and their bar scrolls; its arrows are
     // for the mouse (the bar's arrow keys already move between tabs) and stay out of the
@@ -133,60 +125,69 @@ void Tmainf::setupLook()
 
 void Tmainf::setupPages()
 {
-    const auto visible = [this] { return m_visibleFlag; };
-    const auto log = [this](const QString &line) { appendError(line); };
+    widgets::PageServices services;
+    services.appendError = [this](const QString &line) { appendError(line); };
+    services.visible = [this] { return m_visibleFlag; };
+    services.command = [this](const QString &name) { command(name)->trigger(); };
 
-    m_statusLine = new app::StatusLine({ui->chL, ui->tl, ui->Label1, ui->language, ui->errors},
-                                       {m_keys,
-                                        [this] {
-                                            widgets::selectPage(ui->all_PageControl, ui->TabSheet_OPTION);
-                                            widgets::selectPage(ui->PageControl1, ui->TabSheet2);
-                                        },
-                                        [this] { command(QStringLiteral("alarm"))->trigger(); }},
-                                       this);
-    m_noteSlots =
-        new pages::NoteSlots({ui->note, ui->ps, ui->s1, ui->s2, ui->s3, ui->s4, ui->s5}, {visible, log}, this);
-    m_textPages = new pages::TextPages(
-        {ui->links, ui->memo_help, ui->HELP, ui->Memo1, ui->name, ui->links_safe_file_path, ui->org_safe_file_path},
-        {visible, log}, this);
-    m_clipboardPage = new pages::ClipboardPage(ui->bufer, this);
-    m_alarmsPage = new alarms::AlarmsPage(
-        {ui->Label6, ui->Label5, ui->Label7, ui->t1, ui->d1, ui->c1, ui->SpeedButton7, ui->SpeedButton8, ui->LBB},
-        {QLocale::system(), this, {}, {}}, this);
-    m_calcPage = new calc::CalcPage({this, ui->TabSheet_KALK, ui->kalk_panel, ui->kalk, ui->Label_memory}, this);
-    m_scrollOptions = new options::ScrollOptions(
-        {ui->RadioButton1, ui->RadioButton2, ui->RadioButton3, ui->RadioButton4, ui->note, ui->links, ui->bufer}, this);
-    m_interfaceOptions = new options::InterfaceOptions(
-        {ui->cb_1, ui->cb_2}, {[this](bool skip) { platform::setSkipTaskbar(this, skip); }}, this);
-    m_configPage = new options::ConfigPage({ui->config, ui->configRL, ui->configRS, ui->SpeedButton1}, this);
-    m_installPage = new options::InstallPage({ui->rash, ui->si1, ui->eln, ui->si2}, {}, this);
-    m_aboutPage = new about::AboutPage(
-        {ui->TabSheet_ABOUT, ui->version, ui->LOGO, ui->logo_label, ui->name, ui->Label_site, ui->Label_mail}, this);
+    app::StatusLine *status = ui->Panel1;
+    status->setServices(services);
+    connect(status, &app::StatusLine::errorsRequested, this, [this] {
+        widgets::selectPage(ui->all_PageControl, ui->TabSheet_OPTION);
+        widgets::selectPage(ui->PageControl1, ui->TabSheet2);
+    });
+    connect(status, &app::StatusLine::layoutChosen, m_keys, &widgets::KeyRouter::setInputLayout);
+    ui->TabSheet2->setServices(services);
+    platform::connectGuarded(ui->TabSheet2, &options::ErrorsPage::changed, status, &app::StatusLine::errorsChange);
+
+    ui->TabSheet__NOTE->setServices(services);
+    options::FilesPage *files = ui->TabSheet1;
+    files->setServices(services);
+    ui->TabSheet__LINKS->setServices(services);
+    ui->TabSheet__LINKS->setFileName([files] { return files->linksFileName(); });
+    ui->TabSheet_HELP->setServices(services);
+    ui->TabSheet_ORG->setServices(services);
+    ui->TabSheet_ORG->setFileName([files] { return files->orgFileName(); });
+    ui->TabSheet_BUFER->setServices(services);
+    ui->TabSheet_KALK->setServices(services);
+
+    options::InterfacePage *interface = ui->TabSheet9;
+    interface->setServices(services);
+    interface->setScrolledMemos({ui->TabSheet__NOTE->memo(), ui->TabSheet__LINKS->memo(), ui->TabSheet_BUFER->memo()});
+    interface->setTaskbarSwitch([this](bool skip) { platform::setSkipTaskbar(this, skip); });
+    ui->TabSheet3->setServices(services);
+    ui->tin->setServices(services);
+
+    ui->TabSheet_BUDIL->setServices(services);
+    ui->TabSheet_BUDIL->setAlarmsServices({QLocale::system(), this, {}, {}});
+    ui->TabSheet_ABOUT->setServices(services);
+    // The author's name on the About page unlocks the help texts for editing.
+    widgets::onClick(ui->TabSheet_ABOUT->nameLabel(), ui->TabSheet_HELP, &pages::HelpPage::nameClick);
 }
 
-calc::Calculator &Tmainf::calculator() { return m_calcPage->calculator(); }
+app::StatusLine &Tmainf::statusLine() { return *ui->Panel1; }
+pages::NoteSlots &Tmainf::noteSlots() { return *ui->TabSheet__NOTE; }
+pages::LinksPage &Tmainf::linksPage() { return *ui->TabSheet__LINKS; }
+pages::HelpPage &Tmainf::helpPage() { return *ui->TabSheet_HELP; }
+pages::ClipboardPage &Tmainf::clipboardPage() { return *ui->TabSheet_BUFER; }
+pages::OrganizerPage &Tmainf::organizerPage() { return *ui->TabSheet_ORG; }
+calc::CalcPage &Tmainf::calcPage() { return *ui->TabSheet_KALK; }
+calc::Calculator &Tmainf::calculator() { return ui->TabSheet_KALK->calculator(); }
+options::InterfacePage &Tmainf::interfacePage() { return *ui->TabSheet9; }
+options::FilesPage &Tmainf::filesPage() { return *ui->TabSheet1; }
+options::ErrorsPage &Tmainf::errorsPage() { return *ui->TabSheet2; }
+options::ConfigPage &Tmainf::configPage() { return *ui->TabSheet3; }
+options::InstallPage &Tmainf::installPage() { return *ui->tin; }
+alarms::AlarmsPage &Tmainf::alarmsPage() { return *ui->TabSheet_BUDIL; }
+about::AboutPage &Tmainf::aboutPage() { return *ui->TabSheet_ABOUT; }
 
-void Tmainf::appendError(const QString &line) { m_statusLine->appendError(line); }
+void Tmainf::appendError(const QString &line) { ui->TabSheet2->appendError(line); }
 
-void Tmainf::createCalendar()
-{
-    MonthCalendar1 = new QCalendarWidget(ui->TabSheet_ORG);
-    MonthCalendar1->setObjectName(QStringLiteral("MonthCalendar1"));
-    MonthCalendar1->setGeometry(0, 0, ui->TabSheet_ORG->width(), 153);
-    MonthCalendar1->setSelectedDate(QDate(2003, 7, 1));
-    MonthCalendar1->setGridVisible(false);
-    MonthCalendar1->setVerticalHeaderFormat(QCalendarWidget::ISOWeekNumbers);
-    widgets::dressMonthCalendar(MonthCalendar1);
-    new widgets::MonthCalendarRange(MonthCalendar1);
-    MonthCalendar1->setAccessibleName(QStringLiteral("Календарь"));
-    MonthCalendar1->show();
-}
-
-QDate Tmainf::calendarDate() const { return MonthCalendar1 ? MonthCalendar1->selectedDate() : QDate(2003, 7, 1); }
+QDate Tmainf::calendarDate() const { return ui->TabSheet_ORG->calendarDate(); }
 
 void Tmainf::FormCreate() { command(QStringLiteral("RESTART"))->trigger(); }
 
-void Tmainf::FormActivate() { ui->note->setFocus(); }
+void Tmainf::FormActivate() { ui->TabSheet__NOTE->memo()->setFocus(); }
 
 void Tmainf::showEvent(QShowEvent *event)
 {
@@ -201,15 +202,4 @@ bool Tmainf::event(QEvent *event)
         platform::guarded([this] { FormActivate(); });
     }
     return QMainWindow::event(event);
-}
-
-bool Tmainf::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == ui->TabSheet_ORG) {
-        if (event->type() == QEvent::Show && !MonthCalendar1)
-            createCalendar();
-        else if (event->type() == QEvent::Resize && MonthCalendar1)
-            MonthCalendar1->resize(ui->TabSheet_ORG->width(), MonthCalendar1->height());
-    }
-    return QMainWindow::eventFilter(watched, event);
 }

@@ -1,18 +1,9 @@
 #pragma once
 // The main window: wiring. It owns the form, the command table `ActionList1`, the
-// window-level handlers and one controller per page; each controller gets only its own
-// widgets and the services it needs, and connects its own handlers.
-//
-// How an event flows from a control to a file:
-//
-//   the user types in `note`
-//     -> widgets::Memo::changed             (only real text changes; loads of equal text are silent)
-//     -> pages::NoteSlots::noteChange()     (through platform::connectGuarded(): nothing escapes into Qt)
-//     -> a save request posted behind the repaint, so the key shows first; keys typed
-//        before it runs fold into one save, and a slot switch or the end flushes it
-//     -> platform::saveFile(noteN.mvk)      (atomic: temporary file, fdatasync, rename)
-//     -> on failure appendError(line)       (one line in the `errors` memo)
-//     -> app::StatusLine::errorsChange()    (the status line shows the error notice)
+// window-level handlers and the reload. Each page is a widget with a form of its own,
+// promoted into its tab of the window's form; it connects its own handlers, and the window
+// gives every page the same widgets::PageServices and carries what one page needs of
+// another through small accessors. HACKING.md follows a keystroke from key to file.
 //
 // Naming: names in the style of the original form (`Timer1`, `s1Click`, `kalk_panel`,
 // `RESTARTExecute`) are the ones the program's design gives to controls and handlers, and
@@ -23,7 +14,6 @@
 #include <memory>
 
 class QAction;
-class QCalendarWidget;
 
 namespace Ui {
 class Tmainf;
@@ -43,14 +33,17 @@ class CalcPage;
 } // namespace calc
 namespace options {
 class ConfigPage;
+class ErrorsPage;
+class FilesPage;
 class InstallPage;
-class InterfaceOptions;
-class ScrollOptions;
+class InterfacePage;
 } // namespace options
 namespace pages {
 class ClipboardPage;
+class HelpPage;
+class LinksPage;
 class NoteSlots;
-class TextPages;
+class OrganizerPage;
 } // namespace pages
 namespace widgets {
 class KeyRouter;
@@ -75,19 +68,22 @@ public:
     const QList<QAction *> &ActionList1() const { return m_actions; }
     QAction *command(const QString &name) const;
 
-    // The pages' controllers.
-    app::StatusLine &statusLine() { return *m_statusLine; }
-    pages::NoteSlots &noteSlots() { return *m_noteSlots; }
-    pages::TextPages &textPages() { return *m_textPages; }
-    pages::ClipboardPage &clipboardPage() { return *m_clipboardPage; }
-    calc::CalcPage &calcPage() { return *m_calcPage; }
+    // The pages.
+    app::StatusLine &statusLine();
+    pages::NoteSlots &noteSlots();
+    pages::LinksPage &linksPage();
+    pages::HelpPage &helpPage();
+    pages::ClipboardPage &clipboardPage();
+    pages::OrganizerPage &organizerPage();
+    calc::CalcPage &calcPage();
     calc::Calculator &calculator();
-    options::ScrollOptions &scrollOptions() { return *m_scrollOptions; }
-    options::InterfaceOptions &interfaceOptions() { return *m_interfaceOptions; }
-    options::ConfigPage &configPage() { return *m_configPage; }
-    options::InstallPage &installPage() { return *m_installPage; }
-    alarms::AlarmsPage &alarmsPage() { return *m_alarmsPage; }
-    about::AboutPage &aboutPage() { return *m_aboutPage; }
+    options::InterfacePage &interfacePage();
+    options::FilesPage &filesPage();
+    options::ErrorsPage &errorsPage();
+    options::ConfigPage &configPage();
+    options::InstallPage &installPage();
+    alarms::AlarmsPage &alarmsPage();
+    about::AboutPage &aboutPage();
 
     // Window-level handlers
     void FormCreate();
@@ -114,29 +110,15 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     bool event(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void setupLook();
     void setupCommands();
     void setupPages();
-    void createCalendar();
 
     std::unique_ptr<Ui::Tmainf> ui;
     widgets::KeyRouter *m_keys = nullptr;
     QList<QAction *> m_actions;
-    app::StatusLine *m_statusLine = nullptr;
-    pages::NoteSlots *m_noteSlots = nullptr;
-    pages::TextPages *m_textPages = nullptr;
-    pages::ClipboardPage *m_clipboardPage = nullptr;
-    calc::CalcPage *m_calcPage = nullptr;
-    options::ScrollOptions *m_scrollOptions = nullptr;
-    options::InterfaceOptions *m_interfaceOptions = nullptr;
-    options::ConfigPage *m_configPage = nullptr;
-    options::InstallPage *m_installPage = nullptr;
-    alarms::AlarmsPage *m_alarmsPage = nullptr;
-    about::AboutPage *m_aboutPage = nullptr;
-    QCalendarWidget *MonthCalendar1 = nullptr;
     bool m_visibleFlag = false;
     bool m_activated = false;
 };

@@ -2,10 +2,10 @@
 
 #include "app/texts.h"
 #include "platform/desktop.h"
+#include "ui_status_line.h"
 #include "widgets/control_state.h"
 #include "widgets/elided_label.h"
-#include "widgets/key_router.h"
-#include "widgets/memo.h"
+#include "widgets/look.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -28,33 +28,39 @@ int partHeight(const QWidget *part)
 
 } // namespace
 
-StatusLine::StatusLine(const Widgets &widgets, Services services, QObject *parent)
-    : QObject(parent), m_ui(widgets), m_services(std::move(services))
+StatusLine::StatusLine(QWidget *parent) : QFrame(parent), m_ui(std::make_unique<Ui::StatusLine>())
 {
+    m_ui->setupUi(this);
+    QPalette language = m_ui->language->palette();
+    language.setColor(QPalette::Window, widgets::kNavy);
+    language.setColor(QPalette::WindowText, Qt::white);
+    m_ui->language->setPalette(language);
+    m_ui->language->setAutoFillBackground(true);
+    m_ui->language->setFont(widgets::pixelFont(QStringLiteral("MS Sans Serif"), 11, true));
+
     // Every part but the status text has a fixed size: the clock's tick then changes a
     // label without laying out the line again, and no text ever moves a neighbour. The
     // clock keeps its width unless the font on this desktop needs more for "00:00:00".
-    const int height = partHeight(m_ui.tl);
-    m_ui.tl->setFixedSize(qMax(42, m_ui.tl->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")) + 4), height);
-    m_ui.Label1->setFixedSize(15, height);
-    m_ui.language->setFixedSize(19, height);
+    const int height = partHeight(m_ui->tl);
+    m_ui->tl->setFixedSize(qMax(42, m_ui->tl->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")) + 4), height);
+    m_ui->Label1->setFixedSize(15, height);
+    m_ui->language->setFixedSize(19, height);
     // The clock is repainted every second: it fills its own background, so that the
     // repaint does not draw the status line and the window behind it too.
-    m_ui.tl->setAutoFillBackground(true);
+    m_ui->tl->setAutoFillBackground(true);
     // The status text takes what is left of the line; a longer text is cut inside it.
-    widgets::elideLabel(m_ui.chL);
-    m_ui.chL->setFixedHeight(height);
-    setStatusText(m_ui.chL->text());
+    widgets::elideLabel(m_ui->chL);
+    m_ui->chL->setFixedHeight(height);
+    setStatusText(m_ui->chL->text());
     // A form keeps no caption made of blanks alone.
-    m_ui.Label1->setText(QStringLiteral("     "));
+    m_ui->Label1->setText(QStringLiteral("     "));
     // While the window is minimised, hidden or unmapped the clock goes on keeping the time,
     // but draws nothing; shown again, it is drawn once with the time of that moment.
-    m_ui.tl->window()->installEventFilter(this);
+    m_ui->tl->window()->installEventFilter(this);
     // One handler serves the notice, the clock and the blank beside it.
-    for (QLabel *label : {m_ui.chL, m_ui.tl, m_ui.Label1})
+    for (QLabel *label : {m_ui->chL, m_ui->tl, m_ui->Label1})
         widgets::onClick(label, this, &StatusLine::chLClick);
-    widgets::onClick(m_ui.language, this, &StatusLine::languageClick);
-    platform::connectGuarded(m_ui.errors, &widgets::Memo::changed, this, &StatusLine::errorsChange);
+    widgets::onClick(m_ui->language, this, &StatusLine::languageClick);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -63,9 +69,11 @@ StatusLine::StatusLine(const Widgets &widgets, Services services, QObject *paren
     Timer1->start();
 }
 
+StatusLine::~StatusLine() = default;
+
 bool StatusLine::eventFilter(QObject *watched, QEvent *event)
 {
-    QWidget *window = m_ui.tl->window();
+    QWidget *window = m_ui->tl->window();
     switch (event->type()) {
     case QEvent::Show:
         // The platform window exists from the first showing on. A window that the window
@@ -83,11 +91,9 @@ bool StatusLine::eventFilter(QObject *watched, QEvent *event)
     default:
         return false;
     }
-    m_ui.tl->setUpdatesEnabled(window->isVisible() && !window->isMinimized() && !m_unexposed);
+    m_ui->tl->setUpdatesEnabled(window->isVisible() && !window->isMinimized() && !m_unexposed);
     return false;
 }
-
-void StatusLine::appendError(const QString &line) { m_ui.errors->appendLine(line); }
 
 void StatusLine::showNormal() { setStatusText(kStatusNormal); }
 
@@ -97,17 +103,17 @@ void StatusLine::setStatusText(const QString &text)
 {
     // The whole text is also what the tool tip shows and what a screen reader reads, also
     // when the line is too narrow for it.
-    m_ui.chL->setText(text);
-    m_ui.chL->setToolTip(text);
-    m_ui.chL->setAccessibleName(text);
+    m_ui->chL->setText(text);
+    m_ui->chL->setToolTip(text);
+    m_ui->chL->setAccessibleName(text);
 }
 
-void StatusLine::UpdateClock() { m_ui.tl->setText(clockText(QTime::currentTime())); }
+void StatusLine::UpdateClock() { m_ui->tl->setText(clockText(QTime::currentTime())); }
 
 void StatusLine::Timer1Timer()
 {
     UpdateClock();
-    m_services.alarm();
+    m_services.command(QStringLiteral("alarm"));
 }
 
 void StatusLine::chLClick()
@@ -115,8 +121,8 @@ void StatusLine::chLClick()
     // Shift is read as it is now, at the click, not as the last key event left it.
     if (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier)
         platform::desktop().shellOpen(QString());
-    if (m_ui.chL->text() == kStatusNotice) {
-        m_services.showErrorsPage();
+    if (m_ui->chL->text() == kStatusNotice) {
+        emit errorsRequested();
         showNormal();
     }
 }
@@ -125,12 +131,12 @@ void StatusLine::languageClick()
 {
     // The caption names the layout a click leaves; the program's own input layout
     // follows it in every text box, whatever the desktop's layout is.
-    if (m_ui.language->text() == QLatin1String("RU")) {
-        m_ui.language->setText(QStringLiteral("EN"));
-        m_services.keys->setInputLayout(platform::InputLayout::English);
-    } else if (m_ui.language->text() == QLatin1String("EN")) {
-        m_ui.language->setText(QStringLiteral("RU"));
-        m_services.keys->setInputLayout(platform::InputLayout::Russian);
+    if (m_ui->language->text() == QLatin1String("RU")) {
+        m_ui->language->setText(QStringLiteral("EN"));
+        emit layoutChosen(platform::InputLayout::English);
+    } else if (m_ui->language->text() == QLatin1String("EN")) {
+        m_ui->language->setText(QStringLiteral("RU"));
+        emit layoutChosen(platform::InputLayout::Russian);
     }
 }
 

@@ -1,44 +1,31 @@
 #pragma once
-// The status line at the bottom of the window: the error notice `chL`, the clock `tl`, the
-// blank `Label1` and the layout switch `language`; and the error log `errors`, whose every
-// change raises the notice.
+// The status line at the bottom of the window (status_line.ui): the error notice `chL`,
+// the clock `tl`, the blank `Label1` and the layout switch `language`. Every change of the
+// error log raises the notice (errorsChange); a click on the notice asks for the log.
 
-#include <QObject>
-#include <functional>
+#include "platform/key_tables.h"
+#include "widgets/page_services.h"
 
-class QLabel;
+#include <QFrame>
+#include <memory>
+
 class QTimer;
 
-namespace widgets {
-class KeyRouter;
-class Memo;
-} // namespace widgets
+namespace Ui {
+class StatusLine;
+}
 
 namespace app {
 
-class StatusLine : public QObject {
+class StatusLine : public QFrame {
     Q_OBJECT
 public:
-    struct Widgets {
-        QLabel *chL;
-        QLabel *tl;
-        QLabel *Label1;
-        QLabel *language;
-        widgets::Memo *errors;
-    };
-    struct Services {
-        // The program's own input layout follows the switch.
-        widgets::KeyRouter *keys;
-        // Shows the Options page on its Errors sub-page, without change events.
-        std::function<void()> showErrorsPage;
-        // Executed after every clock tick (the command `alarm`).
-        std::function<void()> alarm;
-    };
+    explicit StatusLine(QWidget *parent = nullptr);
+    ~StatusLine() override;
 
-    StatusLine(const Widgets &widgets, Services services, QObject *parent);
+    // The clock's tick executes the command `alarm`.
+    void setServices(widgets::PageServices services) { m_services = std::move(services); }
 
-    // Appends one line to the error log; the log's change raises the notice.
-    void appendError(const QString &line);
     // The normal status text, as the reload leaves it.
     void showNormal();
 
@@ -50,14 +37,20 @@ public:
 
     QTimer *Timer1 = nullptr;
 
+signals:
+    // The notice was clicked: the window shows the error log.
+    void errorsRequested();
+    // The switch chose the program's own input layout.
+    void layoutChosen(platform::InputLayout layout);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void setStatusText(const QString &text);
 
-    Widgets m_ui;
-    Services m_services;
+    std::unique_ptr<Ui::StatusLine> m_ui;
+    widgets::PageServices m_services;
     // The platform said the window is not on the screen (unmapped).
     bool m_unexposed = false;
 };

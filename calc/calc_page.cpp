@@ -3,6 +3,7 @@
 #include "calc/calc_engine.h"
 #include "platform/desktop.h"
 #include "platform/error.h"
+#include "ui_calc_page.h"
 #include "widgets/control_state.h"
 #include "widgets/look.h"
 
@@ -111,28 +112,29 @@ QSize keypadSize(const QWidget *panel)
 
 CalcPage::~CalcPage() = default;
 
-CalcPage::CalcPage(const Widgets &widgets, QObject *parent) : QObject(parent), m_ui(widgets)
+CalcPage::CalcPage(QWidget *parent) : QWidget(parent), m_ui(std::make_unique<Ui::CalcPage>())
 {
+    m_ui->setupUi(this);
     // The decimal key types the user's own separator.
     const QString separator = QLocale::system().decimalPoint();
     m_calc = std::make_unique<Calculator>(separator.isEmpty() ? QChar(u',') : separator.at(0));
 
-    QWidget *panel = m_ui.kalk_panel;
+    QWidget *panel = m_ui->kalk_panel;
     QFont displayFont(QStringLiteral("Verdana"));
     displayFont.setPixelSize(16);
     displayFont.setBold(true);
-    m_ui.kalk->setFont(displayFont);
-    QPalette displayPalette = m_ui.kalk->palette();
+    m_ui->kalk->setFont(displayFont);
+    QPalette displayPalette = m_ui->kalk->palette();
     displayPalette.setColor(QPalette::Base, widgets::kSkyBlue);
     displayPalette.setColor(QPalette::Text, Qt::black);
-    m_ui.kalk->setPalette(displayPalette);
-    QFont labelFont = m_ui.window->font();
+    m_ui->kalk->setPalette(displayPalette);
+    QFont labelFont = font();
     labelFont.setPixelSize(11);
     labelFont.setBold(true);
-    m_ui.Label_memory->setFont(labelFont);
-    m_ui.Label_memory->adjustSize();
+    m_ui->Label_memory->setFont(labelFont);
+    m_ui->Label_memory->adjustSize();
 
-    QFont keyFont = m_ui.window->font();
+    QFont keyFont = font();
     keyFont.setPixelSize(13);
     keyFont.setBold(true);
     for (const KeyRow &row : kKeys) {
@@ -153,28 +155,28 @@ CalcPage::CalcPage(const Widgets &widgets, QObject *parent) : QObject(parent), m
 
 // Operator keys and memory keys read the display; a bad display throws before anything
 // changes, and the error box reports it.
-void CalcPage::SpeedButton_o1Click() { m_calc->operatorKey(Op::Div, m_ui.kalk->text()); }
-void CalcPage::SpeedButton_o2Click() { m_calc->operatorKey(Op::Mul, m_ui.kalk->text()); }
-void CalcPage::SpeedButton_o3Click() { m_calc->operatorKey(Op::Minus, m_ui.kalk->text()); }
-void CalcPage::SpeedButton_o4Click() { m_calc->operatorKey(Op::Plus, m_ui.kalk->text()); }
+void CalcPage::SpeedButton_o1Click() { m_calc->operatorKey(Op::Div, m_ui->kalk->text()); }
+void CalcPage::SpeedButton_o2Click() { m_calc->operatorKey(Op::Mul, m_ui->kalk->text()); }
+void CalcPage::SpeedButton_o3Click() { m_calc->operatorKey(Op::Minus, m_ui->kalk->text()); }
+void CalcPage::SpeedButton_o4Click() { m_calc->operatorKey(Op::Plus, m_ui->kalk->text()); }
 
-void CalcPage::SpeedButton_Click() { m_ui.kalk->setText(m_calc->equals(m_ui.kalk->text())); }
+void CalcPage::SpeedButton_Click() { m_ui->kalk->setText(m_calc->equals(m_ui->kalk->text())); }
 
 void CalcPage::SpeedButton_m1Click()
 {
-    m_ui.kalk->setText(m_calc->memoryRecall());
+    m_ui->kalk->setText(m_calc->memoryRecall());
     showMemory();
 }
 
 void CalcPage::SpeedButton_m2Click()
 {
-    m_calc->memoryPlus(m_ui.kalk->text());
+    m_calc->memoryPlus(m_ui->kalk->text());
     showMemory();
 }
 
 void CalcPage::SpeedButton_m3Click()
 {
-    m_calc->memoryMinus(m_ui.kalk->text());
+    m_calc->memoryMinus(m_ui->kalk->text());
     showMemory();
 }
 
@@ -184,21 +186,21 @@ void CalcPage::SpeedButton_m4Click()
     showMemory();
 }
 
-void CalcPage::SpeedButton21Click() { m_ui.kalk->setText(m_calc->clearEntry()); }
+void CalcPage::SpeedButton21Click() { m_ui->kalk->setText(m_calc->clearEntry()); }
 
 void CalcPage::SpeedButton22Click()
 {
-    m_ui.kalk->setText(m_calc->reset());
+    m_ui->kalk->setText(m_calc->reset());
     showMemory();
 }
 
 void CalcPage::showMemory()
 {
-    m_ui.Label_memory->setText(m_calc->memoryLabel());
-    m_ui.Label_memory->adjustSize();
+    m_ui->Label_memory->setText(m_calc->memoryLabel());
+    m_ui->Label_memory->adjustSize();
 }
 
-void CalcPage::digitKey(int digit) { m_ui.kalk->setText(m_calc->digitKey(m_ui.kalk->text(), digit)); }
+void CalcPage::digitKey(int digit) { m_ui->kalk->setText(m_calc->digitKey(m_ui->kalk->text(), digit)); }
 
 void CalcPage::SpeedButton9Click() { digitKey(1); }
 void CalcPage::SpeedButton10Click() { digitKey(2); }
@@ -211,32 +213,32 @@ void CalcPage::SpeedButton16Click() { digitKey(8); }
 void CalcPage::SpeedButton17Click() { digitKey(9); }
 void CalcPage::SpeedButton18Click() { digitKey(0); }
 
-void CalcPage::ff1Click() { m_ui.kalk->setText(m_calc->signKey(m_ui.kalk->text())); }
+void CalcPage::ff1Click() { m_ui->kalk->setText(m_calc->signKey(m_ui->kalk->text())); }
 
-void CalcPage::ff2Click() { m_ui.kalk->setText(m_calc->decimalKey(m_ui.kalk->text())); }
+void CalcPage::ff2Click() { m_ui->kalk->setText(m_calc->decimalKey(m_ui->kalk->text())); }
 
 void CalcPage::SpeedButton_rClick()
 {
-    m_ui.kalk->setText(Calculator::characterCountKey(m_ui.kalk->text()));
+    m_ui->kalk->setText(Calculator::characterCountKey(m_ui->kalk->text()));
     platform::desktop().runProgram(QStringLiteral("calc.exe"));
 }
 
 void CalcPage::kalk_panelClick()
 {
     // From the first click on, the panel can be dragged out of its page.
-    setTag(m_ui.kalk_panel, 1);
+    setTag(m_ui->kalk_panel, 1);
 }
 
 bool CalcPage::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_ui.kalk_panel)
+    if (watched != m_ui->kalk_panel)
         return false;
     if (panelDrag(event))
         return true;
     // A panel has no click signal; a release inside it is its click.
     if (event->type() == QEvent::MouseButtonRelease) {
         auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() == Qt::LeftButton && m_ui.kalk_panel->rect().contains(mouse->position().toPoint()))
+        if (mouse->button() == Qt::LeftButton && m_ui->kalk_panel->rect().contains(mouse->position().toPoint()))
             platform::guarded([this] { kalk_panelClick(); });
     }
     return false;
@@ -247,7 +249,7 @@ bool CalcPage::eventFilter(QObject *watched, QEvent *event)
 // took never reaches the panel, but the moves and the release off the key do.
 bool CalcPage::panelDrag(QEvent *event)
 {
-    QWidget *panel = m_ui.kalk_panel;
+    QWidget *panel = m_ui->kalk_panel;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
@@ -291,23 +293,23 @@ bool CalcPage::panelDrag(QEvent *event)
 // under the mouse; a floating panel dropped over the main window goes back to its page.
 void CalcPage::dropPanel(const QPoint &globalPos)
 {
-    QWidget *panel = m_ui.kalk_panel;
-    const bool insideWindow = m_ui.window->frameGeometry().contains(globalPos);
+    QWidget *panel = m_ui->kalk_panel;
+    const bool insideWindow = window()->frameGeometry().contains(globalPos);
     if (!m_floatingCalc) {
         if (insideWindow)
             return;
         const QPoint held = panel->mapFromGlobal(m_dragStart);
         const QSize size = panel->size();
-        auto *window = new FloatingCalc(m_ui.window, [this] { dockPanel(); });
-        window->layout()->addWidget(panel);
-        window->setMinimumSize(keypadSize(panel));
-        window->resize(size.expandedTo(window->minimumSize()));
-        window->move(globalPos - held);
-        m_floatingCalc = window;
+        auto *floating = new FloatingCalc(window(), [this] { dockPanel(); });
+        floating->layout()->addWidget(panel);
+        floating->setMinimumSize(keypadSize(panel));
+        floating->resize(size.expandedTo(floating->minimumSize()));
+        floating->move(globalPos - held);
+        m_floatingCalc = floating;
         panel->show();
-        window->show();
+        floating->show();
         // The frame is known once the window is shown: put the held point under the mouse.
-        window->move(window->pos() + (globalPos - panel->mapToGlobal(held)));
+        floating->move(floating->pos() + (globalPos - panel->mapToGlobal(held)));
     } else if (insideWindow) {
         m_floatingCalc->close();
     } else {
@@ -315,13 +317,22 @@ void CalcPage::dropPanel(const QPoint &globalPos)
     }
 }
 
+void CalcPage::focusDisplay()
+{
+    // Once the calculator can be dragged out, entering its page leaves the focus alone.
+    if (tagOf(m_ui->kalk_panel) == 0)
+        m_ui->kalk->setFocus();
+}
+
+void CalcPage::reload() { m_calc->zeroRegisters(); }
+
 void CalcPage::dockPanel()
 {
     // The closed window is deleted later: forget it now, so that the next drag out makes a
     // new one instead of moving the closed one.
     m_floatingCalc = nullptr;
-    m_ui.TabSheet_KALK->layout()->addWidget(m_ui.kalk_panel);
-    m_ui.kalk_panel->show();
+    layout()->addWidget(m_ui->kalk_panel);
+    m_ui->kalk_panel->show();
 }
 
 } // namespace calc

@@ -3,36 +3,37 @@
 // can be dragged out of the page into a small window of its own. The registers live in
 // calc::Calculator; the page only carries texts between them and the display.
 
-#include <QObject>
+#include "widgets/page_services.h"
+
 #include <QPoint>
 #include <QPointer>
+#include <QWidget>
 #include <memory>
 
-class QLabel;
-class QLineEdit;
-class QWidget;
+namespace Ui {
+class CalcPage;
+}
 
 namespace calc {
 
 class Calculator;
 
-class CalcPage : public QObject {
+// The page (calc_page.ui) lies in the main window: the floating calculator belongs to the
+// window, and a panel dropped on the window goes back to its page.
+class CalcPage : public QWidget {
     Q_OBJECT
 public:
-    struct Widgets {
-        // The main window: the floating calculator belongs to it, and a panel dropped on
-        // it goes back to its page.
-        QWidget *window;
-        QWidget *TabSheet_KALK;
-        QWidget *kalk_panel;
-        QLineEdit *kalk;
-        QLabel *Label_memory;
-    };
-
-    explicit CalcPage(const Widgets &widgets, QObject *parent);
+    explicit CalcPage(QWidget *parent = nullptr);
     ~CalcPage() override;
 
+    void setServices(widgets::PageServices services) { m_services = std::move(services); }
     Calculator &calculator() { return *m_calc; }
+
+    // The page's entry step: the display takes the focus, unless the calculator can be
+    // dragged out.
+    void focusDisplay();
+    // The reload's step 9: the registers back to zero.
+    void reload();
 
     void SpeedButton_o1Click();
     void SpeedButton_o2Click();
@@ -70,7 +71,8 @@ private:
     void dropPanel(const QPoint &globalPos);
     void dockPanel();
 
-    Widgets m_ui;
+    std::unique_ptr<Ui::CalcPage> m_ui;
+    widgets::PageServices m_services;
     std::unique_ptr<Calculator> m_calc;
     QPointer<QWidget> m_floatingCalc;
     QPoint m_dragStart;

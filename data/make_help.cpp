@@ -39,8 +39,8 @@ int main(int argc, char **argv)
         return fail(source.fileName() + QStringLiteral(" holds characters outside Windows-1251"));
 
     const std::pair<QString, QString> files[] = {
-        {QStringLiteral("HELP.hlp"), help},
-        {QStringLiteral("LOGO HELP.hlp"), pages::helpBanner()},
+        {pages::kHelpFile, help},
+        {pages::kBannerFile, pages::helpBanner()},
     };
     for (const auto &[name, text] : files) {
         QString error;

@@ -1,32 +1,30 @@
 #pragma once
-// The configuration sub-page: the text `config`, read-only until "RT", and its backup
-// file "configR.ini" in the current directory, written and read back as a line file.
+// The configuration sub-page (config_page.ui): the text `config`, read-only until "RT",
+// and its backup file "configR.ini" in the current directory, written and read back as a
+// line file.
 
-#include <QObject>
+#include "widgets/page_services.h"
+
 #include <QString>
+#include <QWidget>
+#include <memory>
 
-class QAbstractButton;
-
-namespace widgets {
-class Memo;
+namespace Ui {
+class ConfigPage;
 }
 
 namespace options {
 
-class ConfigPage : public QObject {
+class ConfigPage : public QWidget {
     Q_OBJECT
 public:
-    struct Widgets {
-        widgets::Memo *config;
-        QAbstractButton *configRL;
-        QAbstractButton *configRS;
-        QAbstractButton *SpeedButton1;
-    };
-
     // The backup's name, bare: it lies in the current directory.
     static const QString kBackupFile;
 
-    ConfigPage(const Widgets &widgets, QObject *parent);
+    explicit ConfigPage(QWidget *parent = nullptr);
+    ~ConfigPage() override;
+
+    void setServices(widgets::PageServices services) { m_services = std::move(services); }
 
     // Makes `config` writable; nothing makes it read-only again.
     void SpeedButton1Click();
@@ -41,7 +39,8 @@ public:
     void enableRestoreIfBackupExists();
 
 private:
-    Widgets m_ui;
+    std::unique_ptr<Ui::ConfigPage> m_ui;
+    widgets::PageServices m_services;
 };
 
 } // namespace options

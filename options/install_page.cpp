@@ -5,11 +5,11 @@
 #include "platform/error.h"
 #include "platform/line_file.h"
 #include "platform/paths.h"
+#include "ui_install_page.h"
+#include "widgets/look.h"
 #include "widgets/memo.h"
 
-#include <QAbstractButton>
 #include <QDir>
-#include <QLineEdit>
 
 namespace options {
 
@@ -46,34 +46,47 @@ QString InstallPage::defaultScript(const QString &program)
                             "cd / && rm -rf \"$d\" #\n");
 }
 
-InstallPage::InstallPage(const Widgets &widgets, Services services, QObject *parent)
-    : QObject(parent), m_ui(widgets), m_services(std::move(services))
+InstallPage::InstallPage(QWidget *parent) : QWidget(parent), m_ui(std::make_unique<Ui::InstallPage>())
 {
-    if (!m_services.desktopFolder)
-        m_services.desktopFolder = platform::desktopFolder;
-    if (!m_services.executable)
-        m_services.executable = platform::startCommand;
-    m_ui.rash->loadText(defaultScript(m_services.executable()));
-    platform::connectGuarded(m_ui.si1, &QAbstractButton::clicked, this, &InstallPage::si1Click);
-    platform::connectGuarded(m_ui.si2, &QAbstractButton::clicked, this, &InstallPage::si2Click);
+    m_ui->setupUi(this);
+    const QColor buttonFace = palette().color(QPalette::Button);
+    widgets::setBase(m_ui->rash, buttonFace);
+    widgets::setBase(m_ui->eln, buttonFace);
+    setLocations({});
+    platform::connectGuarded(m_ui->si1, &QAbstractButton::clicked, this, &InstallPage::si1Click);
+    platform::connectGuarded(m_ui->si2, &QAbstractButton::clicked, this, &InstallPage::si2Click);
+}
+
+InstallPage::~InstallPage() = default;
+
+void InstallPage::setLocations(Locations locations)
+{
+    m_locations = std::move(locations);
+    if (!m_locations.desktopFolder)
+        m_locations.desktopFolder = platform::desktopFolder;
+    if (!m_locations.executable)
+        m_locations.executable = platform::startCommand;
+    // The script names the program that it registers.
+    m_ui->rash->loadText(defaultScript(m_locations.executable()));
 }
 
 void InstallPage::si1Click()
 {
-    platform::writeLineFile(kScriptFile, m_ui.rash->text());
+    platform::writeLineFile(kScriptFile, m_ui->rash->text());
     platform::desktop().runProgram(QStringLiteral("/bin/sh ") + kScriptFile);
 }
 
 void InstallPage::si2Click()
 {
-    const QString name = m_ui.eln->text();
+    const QString name = m_ui->eln->text();
     // A '/' would put the launcher into another folder; no file name can hold one.
     if (name.contains(u'/'))
         return;
     // Started from the desktop, the program runs in the folder it runs in now, where its
     // help texts, links and other files are.
-    platform::CreateLink(m_services.executable(), m_services.desktopFolder() + u'/' + name + QLatin1String(".desktop"),
-                         QDir::currentPath(), QString(), QString());
+    platform::CreateLink(m_locations.executable(),
+                         m_locations.desktopFolder() + u'/' + name + QLatin1String(".desktop"), QDir::currentPath(),
+                         QString(), QString());
 }
 
 } // namespace options

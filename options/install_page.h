@@ -3,29 +3,24 @@
 // for the user, written to "regedit.sh" and run by `si1`, and a launcher of the program
 // on the user's desktop made by `si2` under the name typed in `eln`.
 
-#include <QObject>
+#include "widgets/page_services.h"
+
 #include <QString>
+#include <QWidget>
 #include <functional>
+#include <memory>
 
-class QAbstractButton;
-class QLineEdit;
-
-namespace widgets {
-class Memo;
+namespace Ui {
+class InstallPage;
 }
 
 namespace options {
 
-class InstallPage : public QObject {
+class InstallPage : public QWidget {
     Q_OBJECT
 public:
-    struct Widgets {
-        widgets::Memo *rash;
-        QAbstractButton *si1;
-        QLineEdit *eln;
-        QAbstractButton *si2;
-    };
-    struct Services {
+    // Where the page's files go; tests point them elsewhere.
+    struct Locations {
         // The folder launchers go to; platform::desktopFolder() when not given.
         std::function<QString()> desktopFolder;
         // The command that starts the program: platform::startCommand() when not given (the
@@ -43,7 +38,12 @@ public:
     static QString defaultScript(const QString &program);
 
     // Fills `rash` with the default script.
-    InstallPage(const Widgets &widgets, Services services, QObject *parent);
+    explicit InstallPage(QWidget *parent = nullptr);
+    ~InstallPage() override;
+
+    void setServices(widgets::PageServices services) { m_services = std::move(services); }
+    // An empty part of `locations` keeps the default.
+    void setLocations(Locations locations);
 
     // Writes the lines of `rash` to the script file and runs it with /bin/sh, detached,
     // without looking at its result. A failed write throws and runs nothing.
@@ -54,8 +54,9 @@ public:
     void si2Click();
 
 private:
-    Widgets m_ui;
-    Services m_services;
+    std::unique_ptr<Ui::InstallPage> m_ui;
+    widgets::PageServices m_services;
+    Locations m_locations;
 };
 
 } // namespace options

@@ -1,26 +1,34 @@
 #include "pages/clipboard_page.h"
 
 #include "platform/error.h"
+#include "ui_clipboard_page.h"
+#include "widgets/look.h"
 #include "widgets/memo.h"
 
 namespace pages {
 
-ClipboardPage::ClipboardPage(widgets::Memo *bufer, QObject *parent) : QObject(parent), bufer(bufer)
+ClipboardPage::ClipboardPage(QWidget *parent) : QWidget(parent), m_ui(std::make_unique<Ui::ClipboardPage>())
 {
-    platform::connectGuarded(bufer, &widgets::Memo::changed, this, &ClipboardPage::buferChange);
+    m_ui->setupUi(this);
+    widgets::setBase(m_ui->bufer, widgets::kSkyBlue);
+    platform::connectGuarded(m_ui->bufer, &widgets::Memo::changed, this, &ClipboardPage::buferChange);
 }
+
+ClipboardPage::~ClipboardPage() = default;
+
+widgets::Memo *ClipboardPage::memo() const { return m_ui->bufer; }
 
 void ClipboardPage::fill()
 {
-    bufer->clearSilently();
-    bufer->paste();
-    bufer->setFocus();
+    m_ui->bufer->clearSilently();
+    m_ui->bufer->paste();
+    m_ui->bufer->setFocus();
 }
 
 void ClipboardPage::buferChange()
 {
     // Copies the memo's selection; with nothing selected the clipboard stays as it is.
-    bufer->copy();
+    m_ui->bufer->copy();
 }
 
 } // namespace pages

@@ -2,7 +2,9 @@
 
 #include "platform/line_file.h"
 #include "platform/paths.h"
+#include "ui_note_slots.h"
 #include "widgets/control_state.h"
+#include "widgets/look.h"
 #include "widgets/memo.h"
 
 #include <QAbstractButton>
@@ -21,28 +23,33 @@ QString slotFileName(int slot)
 
 } // namespace
 
-NoteSlots::NoteSlots(const Widgets &widgets, Services services, QObject *parent)
-    : QObject(parent), m_ui(widgets), m_services(std::move(services))
+NoteSlots::NoteSlots(QWidget *parent) : QWidget(parent), m_ui(std::make_unique<Ui::NoteSlots>())
 {
-    platform::connectGuarded(m_ui.note, &widgets::Memo::changed, this, &NoteSlots::noteChange);
+    m_ui->setupUi(this);
+    widgets::setBase(m_ui->note, widgets::kSkyBlue);
+    platform::connectGuarded(m_ui->note, &widgets::Memo::changed, this, &NoteSlots::noteChange);
     // A mouse click presses the button (the group keeps one pressed) and then selects;
     // the program's own selections call s1Click..s5Click directly and press nothing.
-    platform::connectGuarded(m_ui.s1, &QAbstractButton::clicked, this, &NoteSlots::s1Click);
-    platform::connectGuarded(m_ui.s2, &QAbstractButton::clicked, this, &NoteSlots::s2Click);
-    platform::connectGuarded(m_ui.s3, &QAbstractButton::clicked, this, &NoteSlots::s3Click);
-    platform::connectGuarded(m_ui.s4, &QAbstractButton::clicked, this, &NoteSlots::s4Click);
-    platform::connectGuarded(m_ui.s5, &QAbstractButton::clicked, this, &NoteSlots::s5Click);
+    platform::connectGuarded(m_ui->s1, &QAbstractButton::clicked, this, &NoteSlots::s1Click);
+    platform::connectGuarded(m_ui->s2, &QAbstractButton::clicked, this, &NoteSlots::s2Click);
+    platform::connectGuarded(m_ui->s3, &QAbstractButton::clicked, this, &NoteSlots::s3Click);
+    platform::connectGuarded(m_ui->s4, &QAbstractButton::clicked, this, &NoteSlots::s4Click);
+    platform::connectGuarded(m_ui->s5, &QAbstractButton::clicked, this, &NoteSlots::s5Click);
     // The program's end waits for the last change's save.
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &NoteSlots::flushSave);
 }
 
-int NoteSlots::currentSlot() const { return tagOf(m_ui.ps); }
+NoteSlots::~NoteSlots() = default;
+
+widgets::Memo *NoteSlots::memo() const { return m_ui->note; }
+
+int NoteSlots::currentSlot() const { return tagOf(m_ui->ps); }
 
 void NoteSlots::setCurrentSlot(int slot)
 {
     // A change waiting for its save belongs to the slot that was current.
     flushSave();
-    setTag(m_ui.ps, slot);
+    setTag(m_ui->ps, slot);
     if (slot != 0)
         m_unsavedReported = false;
 }
@@ -83,7 +90,7 @@ void NoteSlots::flushSave()
 bool NoteSlots::event(QEvent *event)
 {
     if (event->type() != kSaveRequest)
-        return QObject::event(event);
+        return QWidget::event(event);
     // A request left behind by a save that an earlier flush already made does nothing.
     platform::guarded([this] { flushSave(); });
     return true;
@@ -97,7 +104,7 @@ void NoteSlots::save()
         return;
     const QString name = slotFileName(slot);
     QString error;
-    if (!platform::saveFile(name, m_ui.note->encodedText(), &error))
+    if (!platform::saveFile(name, m_ui->note->encodedText(), &error))
         m_services.appendError(QStringLiteral("Ошибка в записи файла: \"") + name + QLatin1Char('"'));
 }
 
@@ -110,14 +117,50 @@ void NoteSlots::selectSlot(int slot)
         setCurrentSlot(0);
         {
             const ProgramLoad load(*this);
-            m_ui.note->loadFile(name);
+            m_ui->note->loadFile(name);
         }
         setCurrentSlot(slot);
     } else {
         // A slot without a file gets a copy of the text on screen; the text stays with
         // the slot that was current.
-        platform::writeLineFile(name, m_ui.note->rawText());
+        platform::writeLineFile(name, m_ui->note->rawText());
     }
+}
+
+void NoteSlots::loadStartupNote(const QString &name, const std::function<std::optional<QString>()> &stampLine)
+{
+    // The start-up note and the stamp line must not be saved over the text of a slot: no
+    // slot is current until step 7 selects slot 1. With the window visible, while the
+    // notepad still shows the current slot's text (nothing loaded, or the load failed),
+    // that slot stays current, so that a later failing step does not leave the user's
+    // typing written nowhere. At start-up no slot's text was ever loaded: a failure
+    // leaves none current, or the next key would write the start-up note (or an empty
+    // notepad) over slot 1.
+    const int slotBefore = m_services.visible() ? currentSlot() : 0;
+    // The encoded copy stands for the text: taking it copies nothing, where the text of a
+    // large note would be built twice.
+    const QByteArray notepadBefore = m_ui->note->encodedText();
+    setCurrentSlot(0);
+
+    try {
+        const ProgramLoad load(*this);
+        widgets::loadOrLog(m_ui->note, name, m_services);
+        if (const std::optional<QString> stamp = stampLine())
+            m_ui->note->appendLine(*stamp);
+    } catch (...) {
+        setCurrentSlot(slotBefore);
+        throw;
+    }
+    if (m_ui->note->encodedText() == notepadBefore)
+        setCurrentSlot(slotBefore);
+}
+
+void NoteSlots::selectFirstSlot()
+{
+    // When its file was missing, the notepad's text has just become that file, so slot 1
+    // is current either way.
+    s1Click();
+    setCurrentSlot(1);
 }
 
 void NoteSlots::s1Click() { selectSlot(1); }

@@ -1,34 +1,40 @@
 #pragma once
-// The notepad's five slots: every change of `note` is saved into the current slot's file
-// `noteN.mvk` in the program folder; the slot buttons `s1`..`s5` select a slot. The current
-// slot lives in the slot bar's tag (0: none, the text is saved nowhere).
+// The notepad page (note_slots.ui): the memo `note` and its five slots. Every change of
+// `note` is saved into the current slot's file `noteN.mvk` in the program folder; the slot
+// buttons `s1`..`s5` select a slot. The current slot lives in the slot bar's tag (0: none,
+// the text is saved nowhere). The page also loads the start-up note in the reload.
 
-#include <QObject>
+#include "widgets/page_services.h"
+
+#include <QWidget>
 #include <functional>
+#include <memory>
+#include <optional>
 
-class QAbstractButton;
-class QWidget;
-
+namespace Ui {
+class NoteSlots;
+}
 namespace widgets {
 class Memo;
 }
 
 namespace pages {
 
-class NoteSlots : public QObject {
+class NoteSlots : public QWidget {
     Q_OBJECT
 public:
-    struct Widgets {
-        widgets::Memo *note;
-        QWidget *ps;
-        QAbstractButton *s1, *s2, *s3, *s4, *s5;
-    };
-    struct Services {
-        std::function<bool()> visible;
-        std::function<void(const QString &)> appendError;
-    };
+    explicit NoteSlots(QWidget *parent = nullptr);
+    ~NoteSlots() override;
 
-    NoteSlots(const Widgets &widgets, Services services, QObject *parent);
+    void setServices(widgets::PageServices services) { m_services = std::move(services); }
+    widgets::Memo *memo() const;
+
+    // The reload's steps 2 and 3: the start-up note `name` (missing: a line in the error
+    // log), then the date stamp line when `stampLine` gives one. Ends with the slot that
+    // the text on screen belongs to as current (see there).
+    void loadStartupNote(const QString &name, const std::function<std::optional<QString>()> &stampLine);
+    // The reload's step 7: slot 1 is selected and current.
+    void selectFirstSlot();
 
     // The current slot, 1..5, or 0 when none is.
     int currentSlot() const;
@@ -70,8 +76,8 @@ private:
     void selectSlot(int slot);
     void save();
 
-    Widgets m_ui;
-    Services m_services;
+    std::unique_ptr<Ui::NoteSlots> m_ui;
+    widgets::PageServices m_services;
     bool m_programLoad = false;
     // The user has been told once that the notepad is saved nowhere; a slot becoming
     // current ends that.

@@ -5,7 +5,10 @@
 #include <QColor>
 #include <QFont>
 #include <QPalette>
+#include <QPlainTextEdit>
 #include <QString>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QWidget>
 
 namespace widgets {
@@ -28,6 +31,14 @@ inline void setBase(QWidget *widget, const QColor &colour)
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Base, colour);
     widget->setPalette(palette);
+}
+
+// Every line of a text box centred.
+inline void centreLines(QPlainTextEdit *edit)
+{
+    QTextOption option = edit->document()->defaultTextOption();
+    option.setAlignment(Qt::AlignHCenter);
+    edit->document()->setDefaultTextOption(option);
 }
 
 // The text colour of a label.

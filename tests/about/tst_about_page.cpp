@@ -1,4 +1,4 @@
-// The About page on widgets of its own: the logo export, the animation driven by its
+// The About page on its own, outside the window: the logo export, the animation driven by its
 // timer, the links and their hover colours, as the mouse and the desktop see them.
 
 #include "about/about_page.h"
@@ -21,44 +21,34 @@ const QColor kNavy(0, 0, 128);
 const QColor kRed(255, 0, 0);
 const QColor kBlack(0, 0, 0);
 
+// The page's controls, by their names in its form.
+struct AboutControls {
+    QLabel *version = nullptr;
+    QLabel *LOGO = nullptr;
+    QLabel *logo_label = nullptr;
+    QLabel *name = nullptr;
+    QLabel *Label_site = nullptr;
+    QLabel *Label_mail = nullptr;
+};
+
 // The page as the window lays it out: 346 × 362, its controls at their places.
 struct PageWidgets {
-    QWidget page;
+    about::AboutPage page;
     QLabel *version = nullptr;
     QFrame *outer = nullptr;
     QFrame *inner = nullptr;
-    about::AboutWidgets widgets;
+    AboutControls widgets;
 
     PageWidgets()
     {
         page.resize(346, 362);
-        outer = frame("llllllllll", QRect(8, 16, 321, 329));
-        inner = frame("lllllllllllllll", QRect(64, 88, 217, 89));
-        version = label("version", QRect(0, 0, 346, 13), QStringLiteral("Версия 2.0"));
-        widgets = {&page,
-                   version,
-                   label("LOGO", QRect(24, 24, 32, 32)),
-                   label("logo_label", QRect(64, 24, 103, 32), QStringLiteral("Mirvak")),
-                   label("name", QRect(80, 96, 179, 24)),
-                   label("Label_site", QRect(72, 128, 203, 16)),
-                   label("Label_mail", QRect(88, 152, 171, 16))};
+        outer = page.findChild<QFrame *>(QStringLiteral("llllllllll"));
+        inner = page.findChild<QFrame *>(QStringLiteral("lllllllllllllll"));
+        version = label("version");
+        widgets = {version,       label("LOGO"),       label("logo_label"),
+                   label("name"), label("Label_site"), label("Label_mail")};
     }
-    QFrame *frame(const char *name, const QRect &rect)
-    {
-        auto *f = new QFrame(&page);
-        f->setObjectName(QLatin1String(name));
-        f->setFrameShape(QFrame::Box);
-        f->setGeometry(rect);
-        return f;
-    }
-    QLabel *label(const char *name, const QRect &rect, const QString &text = QString())
-    {
-        auto *l = new QLabel(text, &page);
-        l->setObjectName(QLatin1String(name));
-        l->setAlignment(Qt::AlignCenter);
-        l->setGeometry(rect);
-        return l;
-    }
+    QLabel *label(const char *name) { return page.findChild<QLabel *>(QLatin1String(name)); }
     QWidget *child(const QString &name) { return page.findChild<QWidget *>(name); }
     // A point of a control that no other control covers, in the control's coordinates.
     QPoint spot(const QString &name)
@@ -130,7 +120,7 @@ void TestAboutPage::init()
     QDir::setCurrent(m_dir->path());
     m_desktop = std::make_unique<RecordingDesktop>();
     m_widgets = std::make_unique<PageWidgets>();
-    m_page = new about::AboutPage(m_widgets->widgets, &m_widgets->page);
+    m_page = &m_widgets->page;
 }
 
 void TestAboutPage::cleanup()
@@ -487,7 +477,7 @@ void TestAboutPage::navyRule()
 
 void TestAboutPage::look()
 {
-    const about::AboutWidgets &w = m_widgets->widgets;
+    const AboutControls &w = m_widgets->widgets;
     QCOMPARE(w.LOGO->pixmap().deviceIndependentSize().toSize(), QSize(32, 32));
     QCOMPARE(w.LOGO->size(), QSize(32, 32));
     QCOMPARE(w.LOGO->cursor().shape(), Qt::WhatsThisCursor);

@@ -1,4 +1,4 @@
-// The Alarms page on widgets of its own: Add, Delete and Select through the buttons, the
+// The Alarms page on its own, outside the window: Add, Delete and Select through the buttons, the
 // mouse and the keys, the look of the page, and the alarms that ring on the clock's ticks.
 
 #include "alarms/alarms_page.h"
@@ -22,40 +22,36 @@ namespace {
 
 const QColor kSkyBlue(166, 202, 240);
 
-// The page's controls where the window's form puts them, a clock the test sets, and a
-// recorder for the error box.
+// The page as its form lays it out, a clock the test sets, and a recorder for the error
+// box.
 struct Fixture {
     explicit Fixture(const QLocale &locale = QLocale(QStringLiteral("ru_RU")),
                      const QDateTime &start = QDateTime(QDate(2026, 3, 10), QTime(7, 0)))
         : clock(start)
     {
         window.resize(340, 380);
-        const auto place = [this](QWidget *widget, const char *name, int x, int y, int width, int height) {
-            widget->setParent(&window);
-            widget->setObjectName(QString::fromLatin1(name));
-            widget->setGeometry(x, y, width, height);
+        page = std::make_unique<AlarmsPage>(&window);
+        page->resize(340, 380);
+        const auto find = [this](auto &control, const char *name) {
+            control = page->findChild<std::remove_reference_t<decltype(*control)> *>(QString::fromLatin1(name));
+            QVERIFY2(control, name);
         };
-        place(w.Label6 = new QLabel(QStringLiteral("Время")), "Label6", 72, 24, 47, 16);
-        place(w.Label5 = new QLabel(QStringLiteral("Дата")), "Label5", 168, 24, 37, 16);
-        place(w.Label7 = new QLabel(QStringLiteral("OFF/ON")), "Label7", 240, 24, 57, 16);
-        place(w.d1 = new QDateEdit(QDate(2004, 1, 1)), "d1", 168, 48, 89, 21);
-        place(w.t1 = new QTimeEdit(QTime(0, 0)), "t1", 64, 48, 89, 25);
-        place(w.c1 = new QCheckBox(QStringLiteral("c1")), "c1", 264, 48, 17, 17);
-        place(w.SpeedButton7 = new QToolButton, "SpeedButton7", 56, 104, 23, 22);
-        place(w.SpeedButton8 = new QToolButton, "SpeedButton8", 56, 128, 23, 22);
-        place(w.LBB = new QListWidget, "LBB", 80, 104, 185, 257);
-        w.d1->setEnabled(false);
-        // As in the window's form: the tab order names d1, t1, c1, LBB.
-        QWidget::setTabOrder(w.d1, w.t1);
-        QWidget::setTabOrder(w.t1, w.c1);
-        QWidget::setTabOrder(w.c1, w.LBB);
+        find(w.Label6, "Label6");
+        find(w.Label5, "Label5");
+        find(w.Label7, "Label7");
+        find(w.d1, "d1");
+        find(w.t1, "t1");
+        find(w.c1, "c1");
+        find(w.SpeedButton7, "SpeedButton7");
+        find(w.SpeedButton8, "SpeedButton8");
+        find(w.LBB, "LBB");
 
         alarms::AlarmsServices services;
         services.locale = locale;
         services.mainWindow = &window;
         services.now = [this] { return clock; };
         services.beep = [this] { ++beeps; };
-        page = std::make_unique<AlarmsPage>(w, services);
+        page->setAlarmsServices(services);
     }
 
     void show()

@@ -312,7 +312,7 @@ void TestCommands::commandKeysByPhysicalKey()
     const bool fromHelp = inner == QLatin1String("TabSheet__NOTE");
     widgets::Memo *target = memo(f, fromHelp ? "HELP" : "note");
     if (fromHelp) {
-        f.window->textPages().nameClick();
+        f.window->helpPage().nameClick();
         f.window->command(QStringLiteral("Action1_5"))->trigger();
     }
     target->setFocus();

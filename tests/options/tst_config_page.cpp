@@ -16,16 +16,14 @@
 
 namespace {
 
-// The page's controls as the form starts them, in a temporary current directory.
+// The page as its form starts it, in a temporary current directory.
 struct Fixture {
     Fixture() : oldCwd(QDir::currentPath())
     {
         QDir::setCurrent(dir.path());
         config.setReadOnly(true);
         configRL.setEnabled(false);
-        page = std::make_unique<options::ConfigPage>(
-            options::ConfigPage::Widgets{&config, &configRL, &configRS, &SpeedButton1}, nullptr);
-        config.show();
+        page->show();
     }
     ~Fixture() { QDir::setCurrent(oldCwd); }
 
@@ -51,11 +49,11 @@ struct Fixture {
     QString oldCwd;
     QTemporaryDir dir;
     RecordingDesktop desktop;
-    widgets::Memo config;
-    QPushButton configRL;
-    QPushButton configRS;
-    QToolButton SpeedButton1;
-    std::unique_ptr<options::ConfigPage> page;
+    std::unique_ptr<options::ConfigPage> page = std::make_unique<options::ConfigPage>();
+    widgets::Memo &config = *page->findChild<widgets::Memo *>(QStringLiteral("config"));
+    QPushButton &configRL = *page->findChild<QPushButton *>(QStringLiteral("configRL"));
+    QPushButton &configRS = *page->findChild<QPushButton *>(QStringLiteral("configRS"));
+    QToolButton &SpeedButton1 = *page->findChild<QToolButton *>(QStringLiteral("SpeedButton1"));
 };
 
 } // namespace

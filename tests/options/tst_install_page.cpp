@@ -31,10 +31,8 @@ struct Fixture {
         QDir::setCurrent(dir.path());
         QDir().mkpath(desktopFolder);
         eln.setText(QStringLiteral("Mirvak"));
-        page = std::make_unique<options::InstallPage>(
-            options::InstallPage::Widgets{&rash, &si1, &eln, &si2},
-            options::InstallPage::Services{[this] { return desktopFolder; }, [executable] { return executable; }},
-            nullptr);
+        page->setLocations(
+            options::InstallPage::Locations{[this] { return desktopFolder; }, [executable] { return executable; }});
     }
     ~Fixture() { QDir::setCurrent(oldCwd); }
 
@@ -52,11 +50,11 @@ struct Fixture {
     QTemporaryDir dir;
     QString desktopFolder;
     RecordingDesktop desktop;
-    widgets::Memo rash;
-    QToolButton si1;
-    QLineEdit eln;
-    QToolButton si2;
-    std::unique_ptr<options::InstallPage> page;
+    std::unique_ptr<options::InstallPage> page = std::make_unique<options::InstallPage>();
+    widgets::Memo &rash = *page->findChild<widgets::Memo *>(QStringLiteral("rash"));
+    QToolButton &si1 = *page->findChild<QToolButton *>(QStringLiteral("si1"));
+    QLineEdit &eln = *page->findChild<QLineEdit *>(QStringLiteral("eln"));
+    QToolButton &si2 = *page->findChild<QToolButton *>(QStringLiteral("si2"));
 };
 
 // The keys of a desktop entry's main group, read as the freedesktop.org Desktop Entry standard says

@@ -3,12 +3,10 @@
 // looking at; other memos, the texts and the saves are left alone; `cb_1` takes the
 // task-bar button away and brings it back.
 
-#include "options/interface_options.h"
-#include "options/scroll_options.h"
+#include "options/interface_page.h"
 #include "widgets/memo.h"
 
 #include <QCheckBox>
-#include <QGroupBox>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -22,8 +20,8 @@ namespace {
 
 const char *const kCaptions[] = {"Без бегунков", "Только вертикальный", "Только горизонтальный", "Оба бегунка"};
 
-// The memos on one page and the settings on another of a shown page control, as in the
-// window: while the user picks a mode, the memos are hidden.
+// The memos on one page and the settings page on another of a shown page control, as in
+// the window: while the user picks a mode, the memos are hidden.
 struct Fixture {
     Fixture()
     {
@@ -37,25 +35,21 @@ struct Fixture {
         }
         errors->setScrollBars(ScrollBars::Vertical);
 
-        auto *settings = new QWidget;
-        auto *group = new QGroupBox(settings);
+        settings = new options::InterfacePage;
         for (int i = 0; i < 4; ++i) {
-            radio[i] = new QRadioButton(QString::fromUtf8(kCaptions[i]), group);
-            radio[i]->move(8, 16 * (i + 1));
+            radio[i] = settings->findChild<QRadioButton *>(QStringLiteral("RadioButton") + QString::number(i + 1));
+            QCOMPARE(radio[i]->text(), QString::fromUtf8(kCaptions[i]));
         }
-        radio[0]->setChecked(true);
-        cb_1 = new QCheckBox(settings);
-        cb_2 = new QCheckBox(settings);
+        QVERIFY(radio[0]->isChecked());
+        cb_1 = settings->findChild<QCheckBox *>(QStringLiteral("cb_1"));
+        cb_2 = settings->findChild<QCheckBox *>(QStringLiteral("cb_2"));
 
         pages.addTab(memoPage, QStringLiteral("memos"));
         pages.addTab(settings, QStringLiteral("settings"));
         pages.resize(500, 400);
 
-        scroll = std::make_unique<options::ScrollOptions>(
-            options::ScrollOptions::Widgets{radio[0], radio[1], radio[2], radio[3], note, links, bufer}, nullptr);
-        interface = std::make_unique<options::InterfaceOptions>(
-            options::InterfaceOptions::Widgets{cb_1, cb_2},
-            options::InterfaceOptions::Services{[this](bool skip) { skipRequests.append(skip); }}, nullptr);
+        settings->setScrolledMemos({note, links, bufer});
+        settings->setTaskbarSwitch([this](bool skip) { skipRequests.append(skip); });
         pages.show();
         QVERIFY(QTest::qWaitForWindowExposed(&pages));
     }
@@ -69,8 +63,7 @@ struct Fixture {
     QCheckBox *cb_1 = nullptr;
     QCheckBox *cb_2 = nullptr;
     QList<bool> skipRequests;
-    std::unique_ptr<options::ScrollOptions> scroll;
-    std::unique_ptr<options::InterfaceOptions> interface;
+    options::InterfacePage *settings = nullptr;
 };
 
 // The bars a memo shows and how it wraps, as the user sees them.

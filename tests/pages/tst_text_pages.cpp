@@ -58,7 +58,7 @@ void addPageColumns()
 void openPage(WindowFixture &f, const QString &pageCommand, bool unlock)
 {
     if (unlock)
-        f.window->textPages().nameClick();
+        f.window->helpPage().nameClick();
     f.window->command(pageCommand)->trigger();
 }
 

@@ -4,8 +4,10 @@
 
 #include "app/mainf.h"
 #include "app/status_line.h"
+#include "pages/help_page.h"
+#include "pages/links_page.h"
 #include "pages/note_slots.h"
-#include "pages/text_pages.h"
+#include "pages/organizer_page.h"
 #include "recording_desktop.h"
 #include "widgets/control_state.h"
 

@@ -1,0 +1,57 @@
+#include "options/interface_page.h"
+
+#include "platform/error.h"
+#include "ui_interface_page.h"
+#include "widgets/memo.h"
+
+namespace options {
+
+InterfacePage::InterfacePage(QWidget *parent) : QWidget(parent), m_ui(std::make_unique<Ui::InterfacePage>())
+{
+    m_ui->setupUi(this);
+    // A radio handler runs when its button becomes checked, by the user or the program.
+    const std::pair<QRadioButton *, void (InterfacePage::*)()> radios[] = {
+        {m_ui->RadioButton1, &InterfacePage::RadioButton1Click},
+        {m_ui->RadioButton2, &InterfacePage::RadioButton2Click},
+        {m_ui->RadioButton3, &InterfacePage::RadioButton3Click},
+        {m_ui->RadioButton4, &InterfacePage::RadioButton4Click},
+    };
+    for (const auto &[button, handler] : radios) {
+        connect(button, &QRadioButton::toggled, this, [this, handler = handler](bool checked) {
+            if (checked)
+                platform::guarded([&] { (this->*handler)(); });
+        });
+    }
+
+    // Minimising to the tray is offered but not built: the box is never enabled.
+    m_ui->cb_2->setEnabled(false);
+    platform::connectGuarded(m_ui->cb_1, &QCheckBox::toggled, this, &InterfacePage::cb_1Click);
+}
+
+InterfacePage::~InterfacePage() = default;
+
+void InterfacePage::showBothScrollBars() { m_ui->RadioButton4->setChecked(true); }
+
+bool InterfacePage::stampOnLoad() const { return m_ui->cb_3->isChecked(); }
+
+void InterfacePage::setScrollBars(int mode)
+{
+    // New bars do not change the text: no save and no clipboard copy follows.
+    for (widgets::Memo *memo : std::as_const(m_memos))
+        memo->setScrollBars(static_cast<widgets::ScrollBars>(mode));
+}
+
+void InterfacePage::RadioButton1Click() { setScrollBars(int(widgets::ScrollBars::None)); }
+void InterfacePage::RadioButton2Click() { setScrollBars(int(widgets::ScrollBars::Vertical)); }
+void InterfacePage::RadioButton3Click() { setScrollBars(int(widgets::ScrollBars::Horizontal)); }
+void InterfacePage::RadioButton4Click() { setScrollBars(int(widgets::ScrollBars::Both)); }
+
+void InterfacePage::cb_1Click()
+{
+    // The state of the box says what the task bar shows, so unchecking brings the button
+    // back instead of hiding it a second time.
+    if (m_setSkipTaskbar)
+        m_setSkipTaskbar(m_ui->cb_1->isChecked());
+}
+
+} // namespace options

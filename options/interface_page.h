@@ -1,0 +1,57 @@
+#pragma once
+// The interface settings (interface_page.ui): the scroll-bar modes `RadioButton1`..
+// `RadioButton4` of the three text memos the window names with setScrolledMemos(); the
+// switches of "Разное": `cb_1` takes the window's button off the task bar and puts it
+// back, `cb_2` stays disabled, and `cb_3` asks for the date stamp in the reload.
+
+#include "widgets/page_services.h"
+
+#include <QList>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+namespace Ui {
+class InterfacePage;
+}
+namespace widgets {
+class Memo;
+}
+
+namespace options {
+
+class InterfacePage : public QWidget {
+    Q_OBJECT
+public:
+    explicit InterfacePage(QWidget *parent = nullptr);
+    ~InterfacePage() override;
+
+    void setServices(widgets::PageServices services) { m_services = std::move(services); }
+    // The memos whose bars the modes set (the notepad, the links, the clipboard).
+    void setScrolledMemos(const QList<widgets::Memo *> &memos) { m_memos = memos; }
+    // Leaves the main window's button out of the task bar (true) or shows it (false).
+    void setTaskbarSwitch(std::function<void(bool)> setSkipTaskbar) { m_setSkipTaskbar = std::move(setSkipTaskbar); }
+
+    // The reload's step 1: both scroll bars (runs RadioButton4Click when it was not checked).
+    void showBothScrollBars();
+    // `cb_3`: the reload stamps the date and time into the notepad.
+    bool stampOnLoad() const;
+
+    void RadioButton1Click();
+    void RadioButton2Click();
+    void RadioButton3Click();
+    void RadioButton4Click();
+    // Runs whenever `cb_1` changes its state: checked hides the task-bar button,
+    // unchecked shows it again.
+    void cb_1Click();
+
+private:
+    void setScrollBars(int mode);
+
+    std::unique_ptr<Ui::InterfacePage> m_ui;
+    widgets::PageServices m_services;
+    QList<widgets::Memo *> m_memos;
+    std::function<void(bool)> m_setSkipTaskbar;
+};
+
+} // namespace options

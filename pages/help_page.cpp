@@ -1,0 +1,74 @@
+#include "pages/help_page.h"
+
+#include "app/texts.h"
+#include "pages/help_banner.h"
+#include "platform/error.h"
+#include "platform/line_file.h"
+#include "ui_help_page.h"
+#include "widgets/look.h"
+#include "widgets/memo.h"
+
+#include <QFontDatabase>
+
+namespace pages {
+
+namespace {
+
+void saveText(const widgets::PageServices &services, widgets::Memo *memo, const QString &fileName,
+              const QString &errorLine)
+{
+    if (!services.visible())
+        return;
+    QString error;
+    if (!platform::saveFile(fileName, memo->encodedText(), &error))
+        services.appendError(errorLine);
+}
+
+} // namespace
+
+HelpPage::HelpPage(QWidget *parent) : QWidget(parent), m_ui(std::make_unique<Ui::HelpPage>())
+{
+    m_ui->setupUi(this);
+    const QColor buttonFace = palette().color(QPalette::Button);
+    widgets::setBase(m_ui->memo_help, buttonFace);
+    widgets::setBase(m_ui->HELP, buttonFace);
+    widgets::centreLines(m_ui->HELP);
+    // The banner is drawn in characters: it needs a fixed-pitch font.
+    QFont banner = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    banner.setPixelSize(10);
+    m_ui->memo_help->setFont(banner);
+
+    m_ui->memo_help->setPlainText(helpBanner());
+    m_ui->memo_help->setScrollBars(widgets::ScrollBars::None);
+    m_ui->memo_help->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_ui->HELP->setScrollBars(widgets::ScrollBars::None);
+    platform::connectGuarded(m_ui->memo_help, &widgets::Memo::changed, this, &HelpPage::memo_helpChange);
+    platform::connectGuarded(m_ui->HELP, &widgets::Memo::changed, this, &HelpPage::HELPChange);
+}
+
+HelpPage::~HelpPage() = default;
+
+void HelpPage::reload()
+{
+    if (!widgets::loadOrLog(m_ui->HELP, kHelpFile, m_services))
+        m_ui->HELP->appendLine(app::missingFileLine(kHelpFile));
+    widgets::loadOrLog(m_ui->memo_help, kBannerFile, m_services);
+}
+
+void HelpPage::memo_helpChange()
+{
+    saveText(m_services, m_ui->memo_help, kBannerFile, QStringLiteral("Ошибка в записи файла \"LOGO HELP.HLP\""));
+}
+
+void HelpPage::HELPChange()
+{
+    saveText(m_services, m_ui->HELP, kHelpFile, QStringLiteral("Ошибка в записи файла \"HELP\""));
+}
+
+void HelpPage::nameClick()
+{
+    m_ui->HELP->setReadOnly(false);
+    m_ui->memo_help->setReadOnly(false);
+}
+
+} // namespace pages

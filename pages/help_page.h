@@ -1,0 +1,39 @@
+#pragma once
+// The help page (help_page.ui): the banner `memo_help` over the help text `HELP`, both
+// read-only until unlocked, both saved on every change into their own files
+// (pages/help_banner.h names them), which the page loads in the reload.
+
+#include "widgets/page_services.h"
+
+#include <QWidget>
+#include <memory>
+
+namespace Ui {
+class HelpPage;
+}
+
+namespace pages {
+
+class HelpPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit HelpPage(QWidget *parent = nullptr);
+    ~HelpPage() override;
+
+    void setServices(widgets::PageServices services) { m_services = std::move(services); }
+
+    // The reload's steps 5 and 6: the help text, whose missing line also goes into the
+    // page, then the banner.
+    void reload();
+
+    void memo_helpChange();
+    void HELPChange();
+    // A click on the author's name (About page) makes both texts editable.
+    void nameClick();
+
+private:
+    std::unique_ptr<Ui::HelpPage> m_ui;
+    widgets::PageServices m_services;
+};
+
+} // namespace pages

@@ -1,0 +1,42 @@
+#pragma once
+// The links page (links_page.ui): the memo `links`, saved on every change into the file
+// the files page names, and loaded in the reload.
+
+#include "widgets/page_services.h"
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+namespace Ui {
+class LinksPage;
+}
+namespace widgets {
+class Memo;
+}
+
+namespace pages {
+
+class LinksPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit LinksPage(QWidget *parent = nullptr);
+    ~LinksPage() override;
+
+    void setServices(widgets::PageServices services) { m_services = std::move(services); }
+    // The name of the links file, asked afresh at every load and save and used as typed.
+    void setFileName(std::function<QString()> fileName) { m_fileName = std::move(fileName); }
+    widgets::Memo *memo() const;
+
+    // The reload's step 4: the file into the memo; a missing one is logged.
+    void reload();
+
+    void linksChange();
+
+private:
+    std::unique_ptr<Ui::LinksPage> m_ui;
+    widgets::PageServices m_services;
+    std::function<QString()> m_fileName;
+};
+
+} // namespace pages

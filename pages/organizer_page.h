@@ -1,0 +1,56 @@
+#pragma once
+// The organizer page (organizer_page.ui): the month calendar, the stamp time
+// `DateTimePicker1` and the organizer memo `Memo1`, saved on every change into the file
+// the files page names. The calendar is the most expensive control of the window to build
+// and the page is not shown at start, so it is built when the page first appears.
+
+#include "widgets/page_services.h"
+
+#include <QDate>
+#include <QTime>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QCalendarWidget;
+
+namespace Ui {
+class OrganizerPage;
+}
+
+namespace pages {
+
+class OrganizerPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit OrganizerPage(QWidget *parent = nullptr);
+    ~OrganizerPage() override;
+
+    void setServices(widgets::PageServices services) { m_services = std::move(services); }
+    // The name of the organizer file, asked afresh at every load and save.
+    void setFileName(std::function<QString()> fileName) { m_fileName = std::move(fileName); }
+
+    // The calendar's selected date (the start of its selection), before it is built the
+    // date it starts with; and the time of the stamp line.
+    QDate calendarDate() const;
+    QTime stampTime() const;
+
+    // The reload's part: the memo keeps its own file; a missing one is simply empty.
+    void reload();
+
+    void Memo1Change();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void createCalendar();
+
+    std::unique_ptr<Ui::OrganizerPage> m_ui;
+    widgets::PageServices m_services;
+    std::function<QString()> m_fileName;
+    QCalendarWidget *MonthCalendar1 = nullptr;
+};
+
+} // namespace pages
