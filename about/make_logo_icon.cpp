@@ -3,10 +3,11 @@
 //
 //   mirvak_make_logo_icon ICO_FILE PNG_ROOT
 //
-// ICO_FILE gets five 24-bit images (16, 32, 48, 64 and 72 pixels, each with its 1-bit
-// transparency mask); PNG_ROOT/<N>x<N>/apps/mirvak.png gets the same images. The picture:
-// a white sheet of paper with its upper left corner folded over, grey-blue lines of text
-// and a grey-blue box at the upper right. Change drawLogo() and rebuild to change it.
+// ICO_FILE gets a 24-bit image of each size the build lists (16, 32, 48, 64 and 72
+// pixels), each with its 1-bit transparency mask; PNG_ROOT/<N>x<N>/apps/mirvak.png gets
+// the same images. The picture: a white sheet of paper with its upper left corner folded
+// over, grey-blue lines of text and a grey-blue box at the upper right. Change drawLogo()
+// and rebuild to change it.
 
 #include <QByteArray>
 #include <QDir>
@@ -22,9 +23,11 @@
 
 namespace {
 
-const int kSizes[] = {16, 32, 48, 64, 72};
-// The file the program has always shipped: five images of these sizes come to this many
-// bytes, and a different count means the layout below went wrong.
+// The build's list of icon sizes (MIRVAK_ICON_SIZES in the top CMakeLists.txt).
+const int kSizes[] = {MIRVAK_ICON_SIZES};
+// The file the program has always shipped: five images of 16, 32, 48, 64 and 72 pixels come
+// to this many bytes, and a different count means the layout below went wrong (or the list
+// of sizes changed: then this changes with it).
 const qsizetype kIcoBytes = 40830;
 
 const QColor kPaper(255, 255, 255);

@@ -12,6 +12,7 @@
 #include "platform/line_file.h"
 #include "ui_mainf.h"
 #include "widgets/memo.h"
+#include "widgets/memo_file.h"
 
 #include <QAction>
 
@@ -21,7 +22,7 @@ namespace {
 bool loadOrLog(Tmainf *window, widgets::Memo *memo, const QString &name)
 {
     if (platform::fileExists(name)) {
-        memo->loadFile(name);
+        widgets::loadMemoFile(*memo, name);
         return true;
     }
     window->appendError(app::missingFileLine(name));
@@ -71,7 +72,7 @@ void Tmainf::RESTARTExecute()
     // The organizer memo keeps its own file; a missing one is simply empty.
     const QString orgName = ui->org_safe_file_path->text();
     if (platform::fileExists(orgName))
-        ui->Memo1->loadFile(orgName);
+        widgets::loadMemoFile(*ui->Memo1, orgName);
 
     // 7. Slot 1. When its file was missing, the notepad's text has just become that file,
     // so slot 1 is current either way.

@@ -127,10 +127,10 @@ void StatusLine::languageClick()
     // follows it in every text box, whatever the desktop's layout is.
     if (m_ui.language->text() == QLatin1String("RU")) {
         m_ui.language->setText(QStringLiteral("EN"));
-        m_services.keys->setInputLayout(platform::InputLayout::English);
+        m_services.keys->setInputLayout(text::InputLayout::English);
     } else if (m_ui.language->text() == QLatin1String("EN")) {
         m_ui.language->setText(QStringLiteral("RU"));
-        m_services.keys->setInputLayout(platform::InputLayout::Russian);
+        m_services.keys->setInputLayout(text::InputLayout::Russian);
     }
 }
 

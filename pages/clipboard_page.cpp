@@ -5,7 +5,7 @@
 
 namespace pages {
 
-ClipboardPage::ClipboardPage(widgets::Memo *bufer, QObject *parent) : QObject(parent), bufer(bufer)
+ClipboardPage::ClipboardPage(widgets::Memo *memo, QObject *parent) : QObject(parent), bufer(memo)
 {
     platform::connectGuarded(bufer, &widgets::Memo::changed, this, &ClipboardPage::buferChange);
 }

@@ -4,6 +4,7 @@
 #include "platform/paths.h"
 #include "widgets/control_state.h"
 #include "widgets/memo.h"
+#include "widgets/memo_file.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -110,7 +111,7 @@ void NoteSlots::selectSlot(int slot)
         setCurrentSlot(0);
         {
             const ProgramLoad load(*this);
-            m_ui.note->loadFile(name);
+            widgets::loadMemoFile(*m_ui.note, name);
         }
         setCurrentSlot(slot);
     } else {
