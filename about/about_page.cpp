@@ -3,7 +3,8 @@
 #include "about/author.h"
 #include "platform/desktop.h"
 #include "platform/error.h"
-#include "platform/line_file.h"
+#include "platform/file_io.h"
+#include "widgets/control_state.h"
 #include "widgets/look.h"
 
 #include <QEvent>
@@ -37,10 +38,6 @@ void fitCaption(QLabel *label)
     label->setGeometry(qMax(0, centre - wanted / 2), label->y(), wanted, label->height());
 }
 
-int tagOf(const QObject *control) { return control->property("Tag").toInt(); }
-
-void setTag(QObject *control, int value) { control->setProperty("Tag", value); }
-
 } // namespace
 
 AboutPage::AboutPage(const AboutWidgets &widgets, QObject *parent) : QObject(parent), w(widgets)
@@ -62,6 +59,10 @@ AboutPage::AboutPage(const AboutWidgets &widgets, QObject *parent) : QObject(par
         widget->setMouseTracking(true);
         widget->installEventFilter(this);
     }
+    widgets::onClick(w.LOGO, this, &AboutPage::LOGOClick);
+    widgets::onClick(w.logo_label, this, &AboutPage::logo_labelClick);
+    widgets::onClick(w.Label_site, this, &AboutPage::Label_siteClick);
+    widgets::onClick(w.Label_mail, this, &AboutPage::Label_mailClick);
 }
 
 void AboutPage::setupLook()
@@ -99,7 +100,7 @@ QByteArray AboutPage::logoIconFile()
 QIcon AboutPage::logoIcon()
 {
     QIcon icon;
-    for (int size : {16, 32, 48, 64, 72})
+    for (int size : {MIRVAK_ICON_SIZES})
         icon.addFile(QStringLiteral(":/about/logo-%1.png").arg(size), QSize(size, size));
     return icon;
 }
@@ -204,22 +205,6 @@ bool AboutPage::eventFilter(QObject *watched, QEvent *event)
         else if (watched == w.Label_mail)
             handler = &AboutPage::Label_mailMouseLeave;
         break;
-    case QEvent::MouseButtonRelease: {
-        // Labels have no click signal: a left release inside the label is its click.
-        const auto *mouse = static_cast<QMouseEvent *>(event);
-        const auto *widget = static_cast<QWidget *>(watched);
-        if (mouse->button() != Qt::LeftButton || !widget->rect().contains(mouse->position().toPoint()))
-            break;
-        if (watched == w.LOGO)
-            handler = &AboutPage::LOGOClick;
-        else if (watched == w.logo_label)
-            handler = &AboutPage::logo_labelClick;
-        else if (watched == w.Label_site)
-            handler = &AboutPage::Label_siteClick;
-        else if (watched == w.Label_mail)
-            handler = &AboutPage::Label_mailClick;
-        break;
-    }
     default:
         break;
     }
