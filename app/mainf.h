@@ -3,9 +3,15 @@
 // window-level handlers and one controller per page; each controller gets only its own
 // widgets and the services it needs, and connects its own handlers.
 //
-// How an event flows from a control to a file:
+// How an event flows from a control to a file (HACKING.md, "The path of a keystroke",
+// has it in full):
 //
-//   the user types in `note`
+//   a key press
+//     -> widgets::KeyRouter                 (application event filter: command keys by physical
+//                                            key, the program's RU/EN layout, '?' for characters
+//                                            outside code page 1251)
+//     -> widgets::Memo `note`               (capacity checked; text::LineFileMirror updates the
+//                                            line-file bytes of the changed range)
 //     -> widgets::Memo::changed             (only real text changes; loads of equal text are silent)
 //     -> pages::NoteSlots::noteChange()     (through platform::connectGuarded(): nothing escapes into Qt)
 //     -> a save request posted behind the repaint, so the key shows first; keys typed
