@@ -3,8 +3,9 @@
 #include "about/author.h"
 #include "platform/desktop.h"
 #include "platform/error.h"
-#include "platform/line_file.h"
+#include "platform/file_io.h"
 #include "ui_about_page.h"
+#include "widgets/control_state.h"
 #include "widgets/look.h"
 
 #include <QEvent>
@@ -38,10 +39,6 @@ void fitCaption(QLabel *label)
     label->setGeometry(qMax(0, centre - wanted / 2), label->y(), wanted, label->height());
 }
 
-int tagOf(const QObject *control) { return control->property("Tag").toInt(); }
-
-void setTag(QObject *control, int value) { control->setProperty("Tag", value); }
-
 } // namespace
 
 AboutPage::AboutPage(QWidget *parent) : QWidget(parent), m_ui(std::make_unique<Ui::AboutPage>())
@@ -64,6 +61,10 @@ AboutPage::AboutPage(QWidget *parent) : QWidget(parent), m_ui(std::make_unique<U
         widget->setMouseTracking(true);
         widget->installEventFilter(this);
     }
+    widgets::onClick(m_ui->LOGO, this, &AboutPage::LOGOClick);
+    widgets::onClick(m_ui->logo_label, this, &AboutPage::logo_labelClick);
+    widgets::onClick(m_ui->Label_site, this, &AboutPage::Label_siteClick);
+    widgets::onClick(m_ui->Label_mail, this, &AboutPage::Label_mailClick);
 }
 
 AboutPage::~AboutPage() = default;
@@ -105,7 +106,7 @@ QByteArray AboutPage::logoIconFile()
 QIcon AboutPage::logoIcon()
 {
     QIcon icon;
-    for (int size : {16, 32, 48, 64, 72})
+    for (int size : {MIRVAK_ICON_SIZES})
         icon.addFile(QStringLiteral(":/about/logo-%1.png").arg(size), QSize(size, size));
     return icon;
 }
@@ -210,22 +211,6 @@ bool AboutPage::eventFilter(QObject *watched, QEvent *event)
         else if (watched == m_ui->Label_mail)
             handler = &AboutPage::Label_mailMouseLeave;
         break;
-    case QEvent::MouseButtonRelease: {
-        // Labels have no click signal: a left release inside the label is its click.
-        const auto *mouse = static_cast<QMouseEvent *>(event);
-        const auto *widget = static_cast<QWidget *>(watched);
-        if (mouse->button() != Qt::LeftButton || !widget->rect().contains(mouse->position().toPoint()))
-            break;
-        if (watched == m_ui->LOGO)
-            handler = &AboutPage::LOGOClick;
-        else if (watched == m_ui->logo_label)
-            handler = &AboutPage::logo_labelClick;
-        else if (watched == m_ui->Label_site)
-            handler = &AboutPage::Label_siteClick;
-        else if (watched == m_ui->Label_mail)
-            handler = &AboutPage::Label_mailClick;
-        break;
-    }
     default:
         break;
     }

@@ -3,12 +3,13 @@
 //
 //   mirvak_make_logo_icon ICO_FILE PNG_ROOT
 //
-// ICO_FILE gets five 24-bit images (16, 32, 48, 64 and 72 pixels, each with its 1-bit
-// transparency mask); PNG_ROOT/<N>x<N>/apps/mirvak.png gets the same images and two larger
-// ones for the desktop (128 and 256 pixels), and PNG_ROOT/scalable/apps/mirvak.svg the same
-// shapes at the 72-pixel design's size, for any other. The picture:
-// a white sheet of paper with its upper left corner folded over, grey-blue lines of text
-// and a grey-blue box at the upper right. Change drawLogo() and rebuild to change it.
+// ICO_FILE gets a 24-bit image of each size the build lists (MIRVAK_ICON_SIZES: 16, 32, 48,
+// 64 and 72 pixels), each with its 1-bit transparency mask; PNG_ROOT/<N>x<N>/apps/mirvak.png
+// gets the same images and the larger ones for the desktop (MIRVAK_THEME_ONLY_SIZES: 128 and
+// 256 pixels), and PNG_ROOT/scalable/apps/mirvak.svg the same shapes at the 72-pixel design's
+// size, for any other. The picture: a white sheet of paper with its upper left corner folded
+// over, grey-blue lines of text and a grey-blue box at the upper right. Change drawLogo()
+// and rebuild to change it.
 
 #include <QByteArray>
 #include <QDir>
@@ -24,11 +25,13 @@
 
 namespace {
 
-const int kSizes[] = {16, 32, 48, 64, 72};
+// The build's lists of icon sizes (the top CMakeLists.txt).
+const int kSizes[] = {MIRVAK_ICON_SIZES};
 // Sizes for the desktop's icon theme only (overviews and software centres show them).
-const int kThemeOnlySizes[] = {128, 256};
-// The file the program has always shipped: five images of these sizes come to this many
-// bytes, and a different count means the layout below went wrong.
+const int kThemeOnlySizes[] = {MIRVAK_THEME_ONLY_SIZES};
+// The file the program has always shipped: five images of 16, 32, 48, 64 and 72 pixels come
+// to this many bytes, and a different count means the layout below went wrong (or the list
+// of sizes changed: then this changes with it).
 const qsizetype kIcoBytes = 40830;
 
 const QColor kPaper(255, 255, 255);

@@ -49,14 +49,14 @@ QJsonArray globalRect(const QWidget *widget)
     return QJsonArray{topLeft.x(), topLeft.y(), widget->width(), widget->height(), widget->isVisible()};
 }
 
-QString layoutName(platform::InputLayout layout)
+QString layoutName(text::InputLayout layout)
 {
     switch (layout) {
-    case platform::InputLayout::English:
+    case text::InputLayout::English:
         return QStringLiteral("English");
-    case platform::InputLayout::Russian:
+    case text::InputLayout::Russian:
         return QStringLiteral("Russian");
-    case platform::InputLayout::Desktop:
+    case text::InputLayout::Desktop:
         break;
     }
     return QStringLiteral("Desktop");

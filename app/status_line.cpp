@@ -133,10 +133,10 @@ void StatusLine::languageClick()
     // follows it in every text box, whatever the desktop's layout is.
     if (m_ui->language->text() == QLatin1String("RU")) {
         m_ui->language->setText(QStringLiteral("EN"));
-        emit layoutChosen(platform::InputLayout::English);
+        emit layoutChosen(text::InputLayout::English);
     } else if (m_ui->language->text() == QLatin1String("EN")) {
         m_ui->language->setText(QStringLiteral("RU"));
-        emit layoutChosen(platform::InputLayout::Russian);
+        emit layoutChosen(text::InputLayout::Russian);
     }
 }
 

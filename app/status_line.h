@@ -3,7 +3,7 @@
 // the clock `tl`, the blank `Label1` and the layout switch `language`. Every change of the
 // error log raises the notice (errorsChange); a click on the notice asks for the log.
 
-#include "platform/key_tables.h"
+#include "text/key_tables.h"
 #include "widgets/page_services.h"
 
 #include <QFrame>
@@ -41,7 +41,7 @@ signals:
     // The notice was clicked: the window shows the error log.
     void errorsRequested();
     // The switch chose the program's own input layout.
-    void layoutChosen(platform::InputLayout layout);
+    void layoutChosen(text::InputLayout layout);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

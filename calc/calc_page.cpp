@@ -150,6 +150,9 @@ CalcPage::CalcPage(QWidget *parent) : QWidget(parent), m_ui(std::make_unique<Ui:
         key->setFont(f);
         platform::connectGuarded(key, &QToolButton::clicked, this, row.handler);
     }
+    // The panel's click is the common one; the drag filter, installed after it, sees each
+    // event first and keeps the release that ends a drag from counting as a click.
+    widgets::onClick(panel, this, &CalcPage::kalk_panelClick);
     panel->installEventFilter(this);
 }
 
@@ -229,20 +232,7 @@ void CalcPage::kalk_panelClick()
     setTag(m_ui->kalk_panel, 1);
 }
 
-bool CalcPage::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched != m_ui->kalk_panel)
-        return false;
-    if (panelDrag(event))
-        return true;
-    // A panel has no click signal; a release inside it is its click.
-    if (event->type() == QEvent::MouseButtonRelease) {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() == Qt::LeftButton && m_ui->kalk_panel->rect().contains(mouse->position().toPoint()))
-            platform::guarded([this] { kalk_panelClick(); });
-    }
-    return false;
-}
+bool CalcPage::eventFilter(QObject *watched, QEvent *event) { return watched == m_ui->kalk_panel && panelDrag(event); }
 
 // Sees every event of the panel before the panel's click (the release) is looked for.
 // Returns true for a release that must not count as the panel's click. A press that a key

@@ -6,6 +6,7 @@
 
 #include "pages/help_banner.h"
 #include "platform/line_file.h"
+#include "text/code_page_1251.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -35,7 +36,7 @@ int main(int argc, char **argv)
         return fail(QStringLiteral("cannot read ") + source.fileName());
     const QString help = QString::fromUtf8(source.readAll());
     // A character the code page lacks would be written as '?': refuse instead.
-    if (platform::restrictTo1251(help) != help)
+    if (text::restrictTo1251(help) != help)
         return fail(source.fileName() + QStringLiteral(" holds characters outside Windows-1251"));
 
     const std::pair<QString, QString> files[] = {
@@ -44,7 +45,7 @@ int main(int argc, char **argv)
     };
     for (const auto &[name, text] : files) {
         QString error;
-        if (!platform::saveFile(data.filePath(name), platform::lineFileBytes(text), &error))
+        if (!platform::saveFile(data.filePath(name), text::lineFileBytes(text), &error))
             return fail(error);
     }
     return 0;

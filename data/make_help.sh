@@ -6,4 +6,4 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$here/build-help}"
 [ -f "$build/CMakeCache.txt" ] || cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target mirvak_make_help
-"$build/tests/pages/mirvak_make_help" "$here/data"
+"$build/data/mirvak_make_help" "$here/data"

@@ -6,6 +6,7 @@
 #include "widgets/control_state.h"
 #include "widgets/look.h"
 #include "widgets/memo.h"
+#include "widgets/memo_file.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -117,7 +118,7 @@ void NoteSlots::selectSlot(int slot)
         setCurrentSlot(0);
         {
             const ProgramLoad load(*this);
-            m_ui->note->loadFile(name);
+            widgets::loadMemoFile(*m_ui->note, name);
         }
         setCurrentSlot(slot);
     } else {

@@ -5,6 +5,7 @@
 #include "ui_organizer_page.h"
 #include "widgets/look.h"
 #include "widgets/memo.h"
+#include "widgets/memo_file.h"
 #include "widgets/month_calendar.h"
 
 #include <QCalendarWidget>
@@ -34,7 +35,7 @@ void OrganizerPage::reload()
 {
     const QString name = m_fileName();
     if (platform::fileExists(name))
-        m_ui->Memo1->loadFile(name);
+        widgets::loadMemoFile(*m_ui->Memo1, name);
 }
 
 void OrganizerPage::Memo1Change()

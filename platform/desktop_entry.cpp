@@ -1,46 +1,13 @@
 #include "platform/desktop_entry.h"
 
-#include "platform/line_file.h"
+#include "platform/file_io.h"
+#include "text/desktop_entry_text.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include <algorithm>
-
 namespace platform {
-
-namespace {
-
-// Characters that make an Exec argument need quotes (freedesktop.org Desktop Entry standard,
-// "The Exec key").
-bool isReserved(QChar c) { return QStringView(u" \t\n\"'\\><~|&;$*?#()`").contains(c); }
-
-// A string value as a desktop entry holds it: backslash, line breaks and tabs escaped,
-// and a leading blank kept as "\s" (readers strip blanks around the '=').
-QString escapeValue(const QString &value)
-{
-    QString out;
-    out.reserve(value.size() + 8);
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const QChar c = value.at(i);
-        if (c == u'\\')
-            out += QLatin1String("\\\\");
-        else if (c == u'\n')
-            out += QLatin1String("\\n");
-        else if (c == u'\r')
-            out += QLatin1String("\\r");
-        else if (c == u'\t')
-            out += QLatin1String("\\t");
-        else if (c == u' ' && i == 0)
-            out += QLatin1String("\\s");
-        else
-            out += c;
-    }
-    return out;
-}
-
-} // namespace
 
 QString desktopFolder()
 {
@@ -50,42 +17,6 @@ QString desktopFolder()
     return folder;
 }
 
-QString execArgument(const QString &argument)
-{
-    QString out;
-    const bool quote = argument.isEmpty() || std::any_of(argument.begin(), argument.end(), isReserved);
-    if (quote)
-        out += u'"';
-    for (const QChar c : argument) {
-        if (quote && (c == u'"' || c == u'`' || c == u'$' || c == u'\\'))
-            out += u'\\';
-        out += c;
-        if (c == u'%')
-            out += u'%';
-    }
-    if (quote)
-        out += u'"';
-    return out;
-}
-
-QByteArray desktopEntryText(const QString &name, const QString &target, const QString &workingDirectory,
-                            const QString &description, const QString &arguments)
-{
-    QString exec = execArgument(target);
-    if (!arguments.isEmpty())
-        exec += u' ' + QString(arguments).replace(u'%', QLatin1String("%%"));
-
-    QString text = QStringLiteral("[Desktop Entry]\nType=Application\n");
-    text += QStringLiteral("Name=") + escapeValue(name.isEmpty() ? QStringLiteral("Mirvak") : name) + u'\n';
-    if (!description.isEmpty())
-        text += QStringLiteral("Comment=") + escapeValue(description) + u'\n';
-    text += QStringLiteral("Exec=") + escapeValue(exec) + u'\n';
-    if (!workingDirectory.isEmpty())
-        text += QStringLiteral("Path=") + escapeValue(workingDirectory) + u'\n';
-    text += QStringLiteral("Icon=mirvak\nTerminal=false\n");
-    return text.toUtf8();
-}
-
 void CreateLink(const QString &target, const QString &linkFile, const QString &workingDirectory,
                 const QString &description, const QString &arguments)
 {
@@ -93,7 +24,7 @@ void CreateLink(const QString &target, const QString &linkFile, const QString &w
     if (name.endsWith(QLatin1String(".desktop")))
         name.chop(8);
     QString error;
-    if (!saveFile(linkFile, desktopEntryText(name, target, workingDirectory, description, arguments), &error))
+    if (!saveFile(linkFile, text::desktopEntryText(name, target, workingDirectory, description, arguments), &error))
         return;
     QFile::setPermissions(linkFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                                         | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther

@@ -1,6 +1,8 @@
 #include "platform/file_io.h"
 
 #include "platform/desktop.h"
+#include "platform/error.h"
+#include "platform/line_file.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -473,6 +475,31 @@ bool fileHolds(const QString &name, QByteArrayView bytes)
             return false;
         at += n;
     }
+}
+
+// ---- Line files (platform/line_file.h) ------------------------------------------------------
+
+void writeLineFile(const QString &name, QStringView memoText)
+{
+    QString error;
+    if (!saveFile(name, text::lineFileBytes(memoText), &error))
+        throw Error(error);
+}
+
+QString readLineFile(const QString &name)
+{
+    const FileRead read = readFileBytes(name);
+    if (read.status != ReadStatus::Read)
+        throw Error(QStringLiteral("Cannot open file ") + name);
+    return text::lineFileText(read.bytes);
+}
+
+LineFileRead tryReadLineFile(const QString &name, qint64 byteLimit)
+{
+    const FileRead read = readFileBytes(name, byteLimit);
+    if (read.status != ReadStatus::Read)
+        return {read.status, {}};
+    return {ReadStatus::Read, text::lineFileText(read.bytes)};
 }
 
 } // namespace platform

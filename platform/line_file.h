@@ -1,10 +1,11 @@
 #pragma once
 // Line files on disk: 8-bit text in code page 1251, lines joined by CR LF, replaced
-// atomically. The coding, the format and the file operations have headers of their own.
+// atomically. The coding and the format are plain logic in text/; these functions are the
+// file operations of platform/file_io.h with that coding, and are defined beside them in
+// file_io.cpp.
 
-#include "platform/code_page_1251.h"
 #include "platform/file_io.h"
-#include "platform/line_format.h"
+#include "text/line_format.h"
 
 #include <QString>
 #include <QStringView>

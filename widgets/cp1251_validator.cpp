@@ -1,10 +1,10 @@
 #include "widgets/cp1251_validator.h"
 
-#include "platform/line_file.h"
+#include "text/code_page_1251.h"
 
 namespace widgets {
 
-using platform::restrictTo1251;
+using text::restrictTo1251;
 
 QValidator::State Cp1251Validator::validate(QString &input, int &) const
 {

@@ -1,6 +1,6 @@
 #include "widgets/key_router.h"
 
-#include "platform/line_file.h"
+#include "text/code_page_1251.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -12,10 +12,10 @@
 
 namespace widgets {
 
-using platform::InputLayout;
-using platform::layoutChar;
-using platform::restrictTo1251;
-using platform::usKey;
+using text::InputLayout;
+using text::layoutChar;
+using text::restrictTo1251;
+using text::usKey;
 namespace {
 
 bool isTextBox(QObject *object)

@@ -5,7 +5,7 @@
 // - the program's input layout: in English or Russian mode a key typed into a text box
 //   gives that layout's character of the physical key;
 
-#include "platform/key_tables.h"
+#include "text/key_tables.h"
 
 #include <QObject>
 #include <functional>
@@ -22,8 +22,8 @@ public:
 
     explicit KeyRouter(QObject *parent = nullptr);
 
-    void setInputLayout(platform::InputLayout layout) { m_layout = layout; }
-    platform::InputLayout inputLayout() const { return m_layout; }
+    void setInputLayout(text::InputLayout layout) { m_layout = layout; }
+    text::InputLayout inputLayout() const { return m_layout; }
     void setCommandLookup(CommandLookup lookup) { m_commands = std::move(lookup); }
 
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -36,7 +36,7 @@ private:
     bool retypeEditingKey(QObject *watched, QKeyEvent *key);
     bool retypeText(QObject *watched, QKeyEvent *key);
 
-    platform::InputLayout m_layout = platform::InputLayout::Desktop;
+    text::InputLayout m_layout = text::InputLayout::Desktop;
     CommandLookup m_commands;
     bool m_resending = false;
 };

@@ -1,8 +1,8 @@
 #include "widgets/memo.h"
 
 #include "platform/error.h"
-#include "platform/line_file.h"
-#include "platform/memory.h"
+#include "text/code_page_1251.h"
+#include "text/line_format.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -13,97 +13,14 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include <bitset>
-#include <cstring>
-#include <utility>
-
 namespace widgets {
 
-using platform::lineFileBytes;
-using platform::restrictTo1251;
+using text::lineFileBytes;
+using text::restrictTo1251;
 
 namespace {
 
-const char *const kCapacityMessage = "Text exceeds memo capacity";
-
-// Loads of at least this much give the C library's freed memory back afterwards.
-constexpr qsizetype kLargeLoad = 1 << 20;
-
-// True for a character that code page 1251 cannot hold (it is written as '?').
-bool isForeign(char16_t c)
-{
-    static const std::bitset<65536> foreign = [] {
-        std::bitset<65536> t;
-        for (int c = 0; c < 65536; ++c)
-            t[size_t(c)] = platform::byteOf1251(char16_t(c)) < 0;
-        return t;
-    }();
-    return foreign[c];
-}
-
-// The line file the program would write for the text of these bytes: reading stops at a
-// zero byte, and lone CRs and LFs are breaks written as CR LF. Most files are already in
-// that form; they come back as they are, sharing the buffer.
-QByteArray canonicalLineFile(QByteArray bytes)
-{
-    const qsizetype zero = bytes.indexOf('\0');
-    if (zero >= 0)
-        bytes.truncate(zero);
-    const char *const begin = bytes.constData();
-    const char *const end = begin + bytes.size();
-    qsizetype pairs = 0;
-    bool regular = true;
-    for (const char *p = begin; regular && (p = static_cast<const char *>(std::memchr(p, '\r', size_t(end - p))));
-         ++p) {
-        regular = p + 1 < end && p[1] == '\n';
-        ++pairs;
-    }
-    qsizetype feeds = 0;
-    for (const char *p = begin; regular && (p = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)))); ++p)
-        ++feeds;
-    if (regular && feeds == pairs)
-        return bytes;
-    return lineFileBytes(platform::lineFileText(bytes));
-}
-
-// The longest line of a canonical line file, in characters (one a byte).
-qsizetype longestLine(const QByteArray &bytes)
-{
-    const char *p = bytes.constData();
-    const char *const end = p + bytes.size();
-    qsizetype longest = 0;
-    for (;;) {
-        const char *feed = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
-        longest = std::max<qsizetype>(longest, (feed ? feed - 1 : end) - p);
-        if (!feed)
-            return longest;
-        p = feed + 1;
-    }
-}
-
 bool isBlockBreak(QChar c) { return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator; }
-
-// True when every character of text, apart from the paragraph separators, becomes one
-// byte of its own in the line file, whatever stands next to it: then a position's byte
-// offset is the position plus the number of breaks before it.
-bool encodesOneToOne(QStringView text)
-{
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u == 0 || u == u'\n' || u == u'\r' || u == 0x2028 || QChar::isSurrogate(u))
-            return false;
-    }
-    return true;
-}
-
-bool holdsForeign(QStringView text)
-{
-    for (const QChar c : text) {
-        if (isForeign(c.unicode()) && c != QChar::ParagraphSeparator && c != QChar::LineSeparator)
-            return true;
-    }
-    return false;
-}
 
 } // namespace
 
@@ -116,10 +33,8 @@ Memo::Memo(QWidget *parent) : QPlainTextEdit(parent)
     // connects first, so the copy leads whatever order a Qt version uses there.
     m_document = new QTextDocument(this);
     m_document->setDocumentLayout(new QPlainTextDocumentLayout(m_document));
-    connect(m_document, &QTextDocument::contentsChange, this, &Memo::mirrorChange);
+    m_mirror = std::make_unique<text::LineFileMirror>(m_document);
     setDocument(m_document);
-    m_characters = m_document->characterCount();
-    m_blocks = m_document->blockCount();
 
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setScrollBars(ScrollBars::None);
@@ -148,101 +63,17 @@ QByteArray Memo::encodedText() const
 {
     if (document() != m_document) // someone gave the editor another document
         return lineFileBytes(rawText());
-    if (!m_encodedValid)
-        rebuildEncoded();
-    applySplices();
-    return m_encoded;
+    return m_mirror->bytes();
 }
 
-void Memo::applySplices() const
+std::optional<QByteArray> Memo::exactEncodedText() const
 {
-    for (const Splice &splice : m_splices) {
-        if (splice.removed == 0)
-            m_encoded.insert(splice.at, splice.bytes);
-        else if (splice.bytes.isEmpty())
-            m_encoded.remove(splice.at, splice.removed);
-        else
-            m_encoded.replace(splice.at, splice.removed, splice.bytes);
-    }
-    m_splices.clear();
+    if (document() != m_document || !m_mirror->exact())
+        return std::nullopt;
+    return m_mirror->bytes();
 }
 
-void Memo::rebuildEncoded() const
-{
-    const QString raw = m_document->toRawText();
-    m_splices.clear();
-    m_encoded = lineFileBytes(raw);
-    m_encodedSize = m_encoded.size();
-    m_irregular = !encodesOneToOne(raw);
-    m_foreign = holdsForeign(raw);
-    m_encodedValid = true;
-    ++m_rebuilds;
-}
-
-void Memo::dropEncoded()
-{
-    m_encodedValid = false;
-    // The bytes go too: the next rebuild would replace them anyway.
-    m_encoded = QByteArray();
-    m_splices.clear();
-}
-
-void Memo::mirrorChange(int position, int removed, int added)
-{
-    const int characters = m_document->characterCount();
-    const int blocks = m_document->blockCount();
-    const int oldCharacters = std::exchange(m_characters, characters);
-    const int oldBlocks = std::exchange(m_blocks, blocks);
-    if (!m_encodedValid)
-        return;
-    // Return on an empty last line first restyles the closing separator, reported as a
-    // change that ends at the end of the document both before and after. That separator
-    // is not in the text and stays where it is, so the change is the same without it.
-    if (position + removed == oldCharacters && position + added == characters && removed > 0 && added > 0) {
-        --removed;
-        --added;
-    }
-    // A report that reaches the closing separator (whole replacements and clears do) or
-    // does not add up to the document's new length is not placed; the text is encoded
-    // again when next asked for.
-    if (m_irregular || position < 0 || removed < 0 || added < 0 || position + removed > oldCharacters - 1
-        || position + added > characters - 1 || oldCharacters - removed + added != characters) {
-        dropEncoded();
-        return;
-    }
-    QString piece;
-    if (added > 0) {
-        QTextCursor cursor(m_document);
-        cursor.setPosition(position);
-        cursor.setPosition(position + added, QTextCursor::KeepAnchor);
-        piece = cursor.selectedText();
-    }
-    if (holdsForeign(piece))
-        m_foreign = true;
-    if (piece.size() != added || !encodesOneToOne(piece)) {
-        m_irregular = true;
-        dropEncoded();
-        return;
-    }
-    // Every break is U+2029 in the document and CR LF in the file: one byte more each.
-    const int addedBreaks = int(piece.count(QChar::ParagraphSeparator));
-    const int removedBreaks = addedBreaks - (blocks - oldBlocks);
-    const qsizetype at = qsizetype(position) + m_document->findBlock(position).blockNumber();
-    const qsizetype removedBytes = qsizetype(removed) + removedBreaks;
-    if (removedBreaks < 0 || removedBreaks > removed || at + removedBytes > m_encodedSize) {
-        dropEncoded();
-        return;
-    }
-    // The bytes move when the copy is next asked for: in the middle of a large note the
-    // shift costs more than the rest of the key, and it need not delay the key's frame.
-    QByteArray bytes = lineFileBytes(piece);
-    m_encodedSize += bytes.size() - removedBytes;
-    m_splices.push_back({at, removedBytes, std::move(bytes)});
-    if (m_encodedSize != qsizetype(characters - 1) + (blocks - 1))
-        dropEncoded();
-    else if (m_splices.size() > 256) // typing that nothing saves
-        applySplices();
-}
+QString Memo::capacityMessage() { return QStringLiteral("Text exceeds memo capacity"); }
 
 void Memo::replaceText(const QString &text)
 {
@@ -263,61 +94,24 @@ void Memo::loadText(const QString &text)
 
 qsizetype Memo::lineFileSize() const
 {
-    if (document() == m_document && m_encodedValid)
-        return m_encodedSize;
-    return encodedText().size();
-}
-
-void Memo::loadFile(const QString &name)
-{
-    // A file that holds the encoded copy byte for byte holds the text on screen: compared
-    // in small pieces, it costs no buffer of its size and no decoding (F5 with large,
-    // unchanged files).
-    if (document() == m_document && m_encodedValid && !m_foreign) {
-        applySplices();
-        if (platform::fileHolds(name, m_encoded))
-            return;
-    }
-    {
-        platform::FileRead read = platform::readFileBytes(name, m_capacity);
-        if (read.status == platform::ReadStatus::TooLarge)
-            throw platform::Error(QString::fromLatin1(kCapacityMessage));
-        if (read.status != platform::ReadStatus::Read)
-            throw platform::Error(QStringLiteral("Cannot open file ") + name);
-        const bool large = read.bytes.size() >= kLargeLoad;
-        loadLineFile(std::move(read.bytes));
-        if (!large)
-            return;
-    }
-    // The file's buffer (when the text was the same), the decoded text and the document's
-    // own growth leave tens of megabytes that the C library would otherwise keep.
-    platform::releaseFreedMemory();
+    if (document() != m_document)
+        return encodedText().size();
+    return m_mirror->size();
 }
 
 void Memo::loadLineFile(QByteArray bytes)
 {
-    bytes = canonicalLineFile(std::move(bytes));
-    if (bytes.size() > m_capacity || longestLine(bytes) > m_lineCapacity)
-        throw platform::Error(QString::fromLatin1(kCapacityMessage));
+    bytes = text::canonicalLineFile(std::move(bytes));
+    if (bytes.size() > m_capacity || text::longestLine(bytes) > m_lineCapacity)
+        throw platform::Error(capacityMessage());
     if (document() != m_document) {
-        loadText(platform::lineFileText(bytes));
+        loadText(text::lineFileText(bytes));
         return;
     }
-    if (!m_encodedValid)
-        rebuildEncoded();
-    applySplices();
-    if (bytes == m_encoded && !m_foreign)
+    if (m_mirror->holds(bytes))
         return;
-    replaceText(platform::lineFileText(bytes));
-    // Text decoded from code page 1251 has one character for every byte but the breaks:
-    // the file's bytes are its encoded copy as they stand.
-    m_encoded = std::move(bytes);
-    m_encodedSize = m_encoded.size();
-    m_encodedValid = m_encoded.size() == qsizetype(m_characters - 1) + (m_blocks - 1);
-    m_irregular = false;
-    m_foreign = false;
-    if (!m_encodedValid)
-        m_encoded = QByteArray();
+    replaceText(text::lineFileText(bytes));
+    m_mirror->adopt(std::move(bytes));
     emit changed();
 }
 
@@ -405,7 +199,7 @@ bool Memo::mayInsert(const QString &text, bool joinsPrevious, bool joinsNext) co
     }
     if (fits)
         return true;
-    platform::guarded([] { throw platform::Error(QString::fromLatin1(kCapacityMessage)); });
+    platform::guarded([] { throw platform::Error(capacityMessage()); });
     return false;
 }
 

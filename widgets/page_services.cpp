@@ -3,13 +3,14 @@
 #include "app/texts.h"
 #include "platform/line_file.h"
 #include "widgets/memo.h"
+#include "widgets/memo_file.h"
 
 namespace widgets {
 
 bool loadOrLog(Memo *memo, const QString &name, const PageServices &services)
 {
     if (platform::fileExists(name)) {
-        memo->loadFile(name);
+        loadMemoFile(*memo, name);
         return true;
     }
     if (services.appendError)

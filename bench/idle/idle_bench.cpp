@@ -8,7 +8,15 @@
 //
 // With --unmapped the program's window is also measured unmapped (xdotool windowunmap), as
 // a window manager does with a minimised window: the clock still ticks, nothing is drawn.
+//
+// Reading the wake-ups: a visible Qt window that repaints once a second wakes three times a
+// second under Xvfb, the floor as well. Only one is its timer; after each paint the xcb
+// platform's MIT-SHM image transfer waits for the server's reply, which wakes Qt's event
+// queue thread and then the main thread. With QT_XCB_NO_MITSHM=1 (set before the
+// application object exists) both wake once a second. idle_tick, a QtCore process that
+// only wakes once a second, shows what a wake-up alone costs on the machine.
 
+#include "bench/common/stats.h"
 #include "bench/common/xvfb.h"
 
 #include <algorithm>
@@ -62,6 +70,7 @@ struct Sample {
 };
 
 using bench::die;
+using bench::median;
 using bench::startXvfb;
 using bench::stopServer;
 
@@ -160,10 +169,10 @@ Sample measure(const Options &options, const std::string &program, const std::st
     unsigned long long cpuNs = 0, sleeps = 0;
     for (const auto &[tid, thread] : after) {
         const auto was = before.find(tid);
-        const ThreadCount start = was == before.end() ? ThreadCount{} : was->second;
-        cpuNs += thread.cpuNs - start.cpuNs;
-        sleeps += thread.sleeps - start.sleeps;
-        sample.wakeupsByThread[thread.name] += double(thread.sleeps - start.sleeps) / seconds;
+        const ThreadCount first = was == before.end() ? ThreadCount{} : was->second;
+        cpuNs += thread.cpuNs - first.cpuNs;
+        sleeps += thread.sleeps - first.sleeps;
+        sample.wakeupsByThread[thread.name] += double(thread.sleeps - first.sleeps) / seconds;
     }
     sample.cpuMsPerMinute = double(cpuNs) / 1e6 * 60.0 / seconds;
     sample.wakeupsPerSecond = double(sleeps) / seconds;
@@ -172,13 +181,6 @@ Sample measure(const Options &options, const std::string &program, const std::st
     ::waitpid(pid, nullptr, 0);
     std::filesystem::remove_all(folder);
     return sample;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 void usage()

@@ -22,10 +22,13 @@
 #include "pages/note_slots.h"
 #include "platform/desktop.h"
 #include "platform/line_file.h"
+#include "text/code_page_1251.h"
 #include "widgets/control_state.h"
 #include "widgets/memo.h"
 
+#include "bench/common/floor_save.h"
 #include "bench/common/note_text.h"
+#include "bench/common/stats.h"
 
 #include <QAction>
 #include <QApplication>
@@ -70,15 +73,6 @@ double msOf(const std::function<void()> &step)
     return msSince(start);
 }
 
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 class ConsoleDesktop : public platform::Desktop {
 public:
     void showError(const QString &message) override
@@ -95,6 +89,9 @@ public:
 
 // ---- Texts ------------------------------------------------------------------------------
 
+using bench::atomicSave;
+using bench::median;
+using bench::microsecondsPerFault;
 using bench::noteText;
 
 // Written and synced: a file left dirty in the page cache would be flushed by the journal
@@ -114,25 +111,6 @@ long minorFaults()
     return usage.ru_minflt;
 }
 
-// What one first touch of an anonymous page costs here, in microseconds (median of five).
-double microsecondsPerFault()
-{
-    constexpr size_t size = 32u << 20;
-    std::vector<double> costs;
-    for (int i = 0; i < 5; ++i) {
-        void *memory = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (memory == MAP_FAILED)
-            return 0;
-        const auto start = Clock::now();
-        for (size_t offset = 0; offset < size; offset += 4096)
-            static_cast<volatile char *>(memory)[offset] = 1;
-        costs.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count() / (size / 4096));
-        ::munmap(memory, size);
-    }
-    std::sort(costs.begin(), costs.end());
-    return costs[2];
-}
-
 // ---- Floors -----------------------------------------------------------------------------
 
 QString decodeFloor(const QByteArray &bytes)
@@ -140,7 +118,7 @@ QString decodeFloor(const QByteArray &bytes)
     static const std::array<char16_t, 256> table = [] {
         std::array<char16_t, 256> t{};
         for (int b = 0; b < 256; ++b)
-            t[b] = platform::charOf1251(static_cast<unsigned char>(b)).unicode();
+            t[b] = text::charOf1251(static_cast<unsigned char>(b)).unicode();
         return t;
     }();
     QString out(bytes.size(), Qt::Uninitialized);
@@ -172,18 +150,6 @@ QByteArray readFloor(const QString &name)
         qFatal("short read of %s", qPrintable(name));
     ::close(fd);
     return bytes;
-}
-
-bool atomicSave(const QByteArray &target, const QByteArray &bytes)
-{
-    const QByteArray temporary = target + ".tmp";
-    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    bool ok = ::write(fd, bytes.constData(), size_t(bytes.size())) == ssize_t(bytes.size());
-    ok = ::fdatasync(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    return ok && ::rename(temporary.constData(), target.constData()) == 0;
 }
 
 // ---- Frames and files --------------------------------------------------------------------
@@ -355,10 +321,10 @@ struct Bare {
 
 void benchReload(const QString &base, qsizetype size, int runs)
 {
-    const QByteArray note[2] = {platform::lineFileBytes(noteText(size, true, 0)),
-                                platform::lineFileBytes(noteText(size, true, 1))};
-    const QByteArray links[2] = {platform::lineFileBytes(noteText(size, true, 1)),
-                                 platform::lineFileBytes(noteText(size, true, 0))};
+    const QByteArray note[2] = {text::lineFileBytes(noteText(size, true, 0)),
+                                text::lineFileBytes(noteText(size, true, 1))};
+    const QByteArray links[2] = {text::lineFileBytes(noteText(size, true, 1)),
+                                 text::lineFileBytes(noteText(size, true, 0))};
     Program p(base, [&](const QString &folder) {
         writeFile(folder + QStringLiteral("/note1.mvk"), note[0]);
         writeFile(folder + QStringLiteral("/LINKS.mvk"), links[0]);
@@ -444,7 +410,7 @@ void benchReload(const QString &base, qsizetype size, int runs)
 
 void benchKeys(const QString &base, qsizetype size, int runs)
 {
-    const QByteArray bytes = platform::lineFileBytes(noteText(size));
+    const QByteArray bytes = text::lineFileBytes(noteText(size));
     Program p(base);
     Bare bare;
     bare.editor.setPlainText(noteText(size));
@@ -456,7 +422,7 @@ void benchKeys(const QString &base, qsizetype size, int runs)
     std::vector<double> first, later, ourPaint, ourFile, barePaint, floorWrite;
     for (int run = 0; run < runs; ++run) {
         // A fresh load of slot 2 (another text each time), then keys in the middle.
-        writeFile(slotFile, run % 2 ? platform::lineFileBytes(noteText(size, true, 1)) : bytes);
+        writeFile(slotFile, run % 2 ? text::lineFileBytes(noteText(size, true, 1)) : bytes);
         p.window->Alt2Execute();
         settle();
         p.note->activateWindow();
@@ -501,7 +467,7 @@ void benchKeys(const QString &base, qsizetype size, int runs)
         }
     }
     QFile check(slotFile);
-    if (!check.open(QIODevice::ReadOnly) || check.readAll() != platform::lineFileBytes(p.note->text()))
+    if (!check.open(QIODevice::ReadOnly) || check.readAll() != text::lineFileBytes(p.note->text()))
         qFatal("note2.mvk does not hold the text on screen");
     std::printf("Keys after loading a %lld MiB note (%d loads; medians in ms)\n", qlonglong(size >> 20), runs);
     std::printf("  first key %8.2f   later key %8.2f   first/later %5.2f (target <= 1.5)\n", median(first),
@@ -530,7 +496,7 @@ qint64 rssBytes()
 // Child: prints "before after-load after-key" RSS in bytes for one program.
 int rssChild(const QString &which, const QString &base, qsizetype size)
 {
-    const QByteArray bytes = platform::lineFileBytes(noteText(size));
+    const QByteArray bytes = text::lineFileBytes(noteText(size));
     if (which == QLatin1String("mirvak")) {
         Program p(base);
         writeFile(p.path(QStringLiteral("note2.mvk")), bytes);
@@ -620,7 +586,7 @@ void benchCapacity(const QString &base, const QList<qsizetype> &sizes, double lo
             Program p(base);
             p.console.verbose = false;
             const QString name = p.path(QStringLiteral("big.mvk"));
-            writeFile(name, platform::lineFileBytes(noteText(size, lines)));
+            writeFile(name, text::lineFileBytes(noteText(size, lines)));
             // The load goes through memo->loadText, which has no size limit: this measures
             // the memo itself, above any capacity the program sets.
             const double load = msOf([&] {

@@ -24,7 +24,9 @@
 #include "widgets/control_state.h"
 #include "widgets/memo.h"
 
+#include "bench/common/floor_save.h"
 #include "bench/common/note_text.h"
+#include "bench/common/stats.h"
 
 #include <QApplication>
 #include <QDir>
@@ -93,47 +95,10 @@ double msOf(const std::function<void()> &step, std::vector<double> *cpu = nullpt
     return wall;
 }
 
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-// What one first touch of an anonymous page costs, in microseconds (median of five).
-double microsecondsPerFault()
-{
-    constexpr size_t size = 32u << 20;
-    std::vector<double> costs;
-    for (int i = 0; i < 5; ++i) {
-        void *memory = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (memory == MAP_FAILED)
-            return 0;
-        const auto start = Clock::now();
-        for (size_t offset = 0; offset < size; offset += 4096)
-            static_cast<volatile char *>(memory)[offset] = 1;
-        costs.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count() / (size / 4096));
-        ::munmap(memory, size);
-    }
-    return median(costs);
-}
-
+using bench::atomicSave;
+using bench::median;
+using bench::microsecondsPerFault;
 using bench::noteText;
-
-// The floor: the same bytes replaced atomically with the fewest system calls.
-bool atomicSave(const QByteArray &target, const QByteArray &bytes)
-{
-    const QByteArray temporary = target + ".tmp";
-    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    bool ok = ::write(fd, bytes.constData(), size_t(bytes.size())) == ssize_t(bytes.size());
-    ok = ::fdatasync(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    return ok && ::rename(temporary.constData(), target.constData()) == 0;
-}
 
 QString fileSystemOf(const QString &folder)
 {
@@ -210,7 +175,7 @@ Row measure(Tmainf &window, widgets::Memo *note, QWidget *slotBar, const QString
     note->setTextCursor(cursor);
     note->setFocus();
 
-    const QByteArray bytes = platform::lineFileBytes(note->text());
+    const QByteArray bytes = text::lineFileBytes(note->text());
     if (bytes.size() != size)
         qFatal("note text gives %lld bytes, not %lld", qlonglong(bytes.size()), qlonglong(size));
 
@@ -280,8 +245,7 @@ Row measure(Tmainf &window, widgets::Memo *note, QWidget *slotBar, const QString
             },
             [&] {
                 std::vector<double> unusedCpu;
-                whole.push_back(
-                    msOf([&] { save(platform::lineFileBytes(note->rawText())); }, &unusedCpu, &wholeFaults));
+                whole.push_back(msOf([&] { save(text::lineFileBytes(note->rawText())); }, &unusedCpu, &wholeFaults));
             },
         };
         for (int k = 0; k < 4; ++k)
@@ -299,7 +263,7 @@ Row measure(Tmainf &window, widgets::Memo *note, QWidget *slotBar, const QString
             QString raw;
             rawText.push_back(msOf([&] { raw = note->rawText(); }));
             QByteArray wholeBytes;
-            encode.push_back(msOf([&] { wholeBytes = platform::lineFileBytes(raw); }));
+            encode.push_back(msOf([&] { wholeBytes = text::lineFileBytes(raw); }));
         }
         // The keystroke with no slot current: noteChange returns at once.
         setTag(slotBar, 0);
@@ -314,10 +278,10 @@ Row measure(Tmainf &window, widgets::Memo *note, QWidget *slotBar, const QString
     QTest::keyClick(note, Qt::Key_Backspace);
     typeKey();
     QCoreApplication::sendPostedEvents();
-    if (note->encodedText() != platform::lineFileBytes(note->rawText()))
+    if (note->encodedText() != text::lineFileBytes(note->rawText()))
         qFatal("the memo's encoded copy differs from the text");
     QFile check(slotFile);
-    if (!check.open(QIODevice::ReadOnly) || check.readAll() != platform::lineFileBytes(note->text()))
+    if (!check.open(QIODevice::ReadOnly) || check.readAll() != text::lineFileBytes(note->text()))
         qFatal("%s does not hold the note's text", qPrintable(slotFile));
 
     row.floor = median(floor);

@@ -8,6 +8,7 @@
 // window's construction are all inside the figure. VmHWM is read from /proc at the map
 // and again after a short settle (the first paint), then the child is killed.
 
+#include "bench/common/stats.h"
 #include "bench/common/xvfb.h"
 
 #include <X11/Xatom.h>
@@ -56,6 +57,8 @@ struct Sample {
 };
 
 using bench::die;
+using bench::median;
+using bench::microsecondsPerFault;
 using bench::startXvfb;
 using bench::stopServer;
 
@@ -93,20 +96,6 @@ long minorFaults(pid_t pid)
 // What one first touch of an anonymous page costs on this machine, in microseconds. On
 // bare hardware it is a fraction of a microsecond; in some virtual machines it is tens,
 // and then the memory a program touches before its window maps weighs on the time.
-double microsecondsPerFault()
-{
-    constexpr size_t size = 32u << 20;
-    void *memory = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (memory == MAP_FAILED)
-        return 0;
-    const auto start = Clock::now();
-    for (size_t offset = 0; offset < size; offset += 4096)
-        static_cast<volatile char *>(memory)[offset] = 1;
-    const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-    ::munmap(memory, size);
-    return us / double(size / 4096);
-}
-
 // A window may vanish between its MapNotify and our property request; that is no fault.
 int ignoreXErrors(Display *, XErrorEvent *) { return 0; }
 
@@ -213,13 +202,6 @@ Sample runOnce(Display *display, const std::string &displayName, const std::stri
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
     return sample;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 struct Summary {
@@ -344,10 +326,7 @@ int main(int argc, char **argv)
                     s.hwmSettledMiB, s.mapMs / floor.mapMs, s.hwmAtMapMiB / floor.hwmAtMapMiB,
                     s.hwmSettledMiB / floor.hwmSettledMiB, s.faults);
     }
-    std::vector<double> faultCosts;
-    for (int i = 0; i < 5; ++i)
-        faultCosts.push_back(microsecondsPerFault());
-    const double faultUs = median(faultCosts);
+    const double faultUs = microsecondsPerFault();
     const double extraFaultsMs = (summaries[0].faults - floor.faults) * faultUs / 1000;
     std::printf("(faults: minor page faults up to the map. One costs %.1f us here, so the %.0f more of %s\n"
                 " account for about %.0f ms of its %.0f ms lead over the floor)\n",

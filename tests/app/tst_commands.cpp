@@ -6,8 +6,8 @@
 
 #include "platform/desktop.h"
 #include "platform/error.h"
-#include "platform/key_tables.h"
-#include "platform/line_file.h"
+#include "text/code_page_1251.h"
+#include "text/key_tables.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -277,7 +277,7 @@ void TestCommands::commandKeysByPhysicalKey_data()
     };
     for (const auto &row : rows) {
         const QString letter = QString::fromUtf16(row.russian);
-        const QString us(platform::usKey(row.scan));
+        const QString us(text::usKey(row.scan));
         QTest::addRow("Alt+%s as Alt+%s", qPrintable(us), qPrintable(letter))
             << row.scan << int(letter.at(0).unicode()) << letter << row.command << row.top << row.inner;
     }
@@ -470,7 +470,7 @@ void TestCommands::slotKeysPressNoButton()
     QFETCH(int, slot);
     WindowFixture f;
     for (int n = 1; n <= 5; ++n)
-        f.write(QStringLiteral("note%1.mvk").arg(n), platform::encode1251(QStringLiteral("слот %1").arg(n)));
+        f.write(QStringLiteral("note%1.mvk").arg(n), text::encode1251(QStringLiteral("слот %1").arg(n)));
     f.show();
     auto *s3 = f.child<QToolButton>("s3");
     // The last button the mouse pressed stays the pressed one.
@@ -565,7 +565,7 @@ void TestCommands::fullStop()
 void TestCommands::handlerErrorReachesErrorBox()
 {
     WindowFixture f;
-    f.write(QStringLiteral("note2.mvk"), platform::encode1251(u"второй"));
+    f.write(QStringLiteral("note2.mvk"), text::encode1251(u"второй"));
     f.desktop.unreadable.insert(QStringLiteral("note2.mvk"));
     f.show();
     widgets::Memo *note = memo(f, "note");

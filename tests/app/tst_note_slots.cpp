@@ -8,6 +8,7 @@
 #include "platform/desktop.h"
 #include "platform/line_file.h"
 #include "platform/paths.h"
+#include "text/code_page_1251.h"
 
 #include <QAction>
 #include <QLabel>
@@ -26,7 +27,7 @@ const QString kNotice = QStringLiteral("Обнаружена ошибка! Ще�
 
 QString slotName(int slot) { return QStringLiteral("note%1.mvk").arg(slot); }
 
-QByteArray cp1251(const QString &text) { return platform::encode1251(text); }
+QByteArray cp1251(const QString &text) { return text::encode1251(text); }
 
 // The log line of a failed save of the named file.
 QString writeErrorLine(const QString &fullName)
@@ -634,7 +635,7 @@ void TestNoteSlots::burstOfKeysEndsWithTheLastText()
     // followed by an earlier one.
     qsizetype longest = 0;
     for (const QByteArray &seen : frames.seen) {
-        const QString text = platform::decode1251(seen).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        const QString text = text::decode1251(seen).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         QVERIFY2(last.startsWith(text), seen.constData());
         QVERIFY(text.size() >= longest);
         longest = text.size();

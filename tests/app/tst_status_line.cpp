@@ -7,6 +7,7 @@
 #include "app/texts.h"
 #include "platform/desktop.h"
 #include "platform/line_file.h"
+#include "text/code_page_1251.h"
 #include "widgets/elided_label.h"
 
 #include <QAbstractSpinBox>
@@ -539,7 +540,7 @@ void TestStatusLine::inputLayout()
 
     QCOMPARE(edit ? edit->text() : text->text(), typed);
     if (target == QLatin1String("note"))
-        QCOMPARE(f.read(QStringLiteral("note1.mvk")), platform::encode1251(typed));
+        QCOMPARE(f.read(QStringLiteral("note1.mvk")), text::encode1251(typed));
 }
 
 void TestStatusLine::editingKeysUnderCyrillicLayout_data()
@@ -665,7 +666,7 @@ void TestStatusLine::outsideCodePage()
         // What the screen shows is what the file holds, once the event loop has run
         // (the notepad saves right after the frame that shows a change).
         QCoreApplication::sendPostedEvents();
-        const QString inFile = platform::decode1251(f.read(QStringLiteral("note1.mvk")));
+        const QString inFile = text::decode1251(f.read(QStringLiteral("note1.mvk")));
         QCOMPARE(inFile, QString(shown).replace(u'\n', QStringLiteral("\r\n")));
     }
 }

@@ -8,15 +8,15 @@
 //    written, and the bytes read back as the filtered text with its breaks made '\n'.
 
 #include "fuzz_check.h"
-#include "platform/code_page_1251.h"
-#include "platform/line_format.h"
+#include "text/code_page_1251.h"
+#include "text/line_format.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <cstdint>
 
-using namespace platform;
+using namespace text;
 
 namespace {
 

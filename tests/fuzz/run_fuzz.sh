@@ -19,7 +19,7 @@ calc)
     targets="value keys"
     ;;
 line_file)
-    sources="platform/code_page_1251.cpp platform/line_format.cpp"
+    sources="text/code_page_1251.cpp text/line_format.cpp"
     targets="line_file"
     ;;
 *)

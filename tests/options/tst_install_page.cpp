@@ -182,7 +182,7 @@ void TestInstallPage::defaultScriptIsSixShellLines()
     QProcess sh;
     sh.start(QStringLiteral("sh"), {QStringLiteral("-n")});
     QVERIFY(sh.waitForStarted());
-    sh.write(platform::lineFileBytes(script));
+    sh.write(text::lineFileBytes(script));
     sh.closeWriteChannel();
     QVERIFY(sh.waitForFinished());
     QCOMPARE(sh.readAllStandardError(), QByteArray());

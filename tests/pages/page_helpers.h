@@ -2,8 +2,9 @@
 // Small helpers shared by the page tests: memos by name, 1251 bytes, the F5 key and
 // typing into a control the way a user does.
 
-#include "platform/line_file.h"
 #include "support/window_fixture.h"
+#include "text/code_page_1251.h"
+#include "text/line_format.h"
 #include "widgets/memo.h"
 
 #include <QAction>
@@ -29,9 +30,9 @@ inline widgets::Memo *memo(const WindowFixture &f, const char *name)
 }
 
 // What a line file holding text looks like on disk.
-inline QByteArray fileBytes(const QString &memoText) { return platform::lineFileBytes(memoText); }
+inline QByteArray fileBytes(const QString &memoText) { return text::lineFileBytes(memoText); }
 
-inline QByteArray cp1251(const QString &text) { return platform::encode1251(text); }
+inline QByteArray cp1251(const QString &text) { return text::encode1251(text); }
 
 inline QStringList errorLines(const WindowFixture &f) { return memo(f, "errors")->text().split(QLatin1Char('\n')); }
 

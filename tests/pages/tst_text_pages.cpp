@@ -374,12 +374,12 @@ void TestTextPages::shippedHelpFiles()
     if (icu.isValid()) {
         const QString decoded = icu.decode(bytes);
         QVERIFY(!icu.hasError());
-        QCOMPARE(decoded, platform::decode1251(bytes));
+        QCOMPARE(decoded, text::decode1251(bytes));
     }
 
     // The files are generated from their sources (data/make_help.sh): regenerate after an edit.
-    QCOMPARE(bytes, platform::lineFileBytes(text));
-    QCOMPARE(platform::lineFileText(bytes), text);
+    QCOMPARE(bytes, text::lineFileBytes(text));
+    QCOMPARE(text::lineFileText(bytes), text);
 }
 
 void TestTextPages::shippedHelpFilesInTheWindow()

@@ -2,7 +2,8 @@
 // file can hold, so what the screen shows is what the next load shows. A zero character
 // matters most: its byte would end the text at the next read and lose the rest.
 
-#include "platform/line_file.h"
+#include "text/code_page_1251.h"
+#include "text/line_format.h"
 #include "widgets/cp1251_validator.h"
 #include "widgets/key_router.h"
 #include "widgets/memo.h"
@@ -165,8 +166,8 @@ void InputFilterTest::memoSavesWholeText()
     QCOMPARE(shown, u"first line\npasted?hidden tail\nline two"_qs);
     const QByteArray bytes = memo.encodedText();
     QVERIFY(!bytes.contains('\0'));
-    QCOMPARE(bytes, platform::lineFileBytes(memo.rawText()));
-    QCOMPARE(platform::lineFileText(bytes), shown);
+    QCOMPARE(bytes, text::lineFileBytes(memo.rawText()));
+    QCOMPARE(text::lineFileText(bytes), shown);
 }
 
 QTEST_MAIN(InputFilterTest)

@@ -6,9 +6,10 @@
 // capacity refuses larger loads, typing and pastes.
 
 #include "platform/error.h"
-#include "platform/line_file.h"
 #include "support/recording_desktop.h"
+#include "text/line_format.h"
 #include "widgets/memo.h"
+#include "widgets/memo_file.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -107,7 +108,7 @@ void apply(widgets::Memo &memo, const Step &step)
 // Empty when the copy holds the line-file bytes of the text, else what differs.
 QString mirrorFault(const widgets::Memo &memo)
 {
-    const QByteArray expected = platform::lineFileBytes(memo.rawText());
+    const QByteArray expected = text::lineFileBytes(memo.rawText());
     const QByteArray actual = memo.encodedText();
     if (actual == expected)
         return QString();
@@ -484,13 +485,13 @@ void TestMemoMirror::capacityOfLoads()
     QSignalSpy changed(m_memo.get(), &widgets::Memo::changed);
     QString error;
     try {
-        m_memo->loadFile(name);
+        widgets::loadMemoFile(*m_memo, name);
     } catch (const platform::Error &e) {
         error = e.message();
     }
     if (fits) {
         QCOMPARE(error, QString());
-        QCOMPARE(platform::lineFileBytes(m_memo->text()), bytes);
+        QCOMPARE(text::lineFileBytes(m_memo->text()), bytes);
         QCOMPARE(changed.count(), 1);
     } else {
         QCOMPARE(error, QStringLiteral("Text exceeds memo capacity"));

@@ -8,7 +8,9 @@
 #include <QString>
 #include <QStringView>
 
-namespace platform {
+#include <array>
+
+namespace text {
 
 // Characters the code page cannot hold become '?', never a control or zero byte.
 QByteArray encode1251(QStringView text);
@@ -20,6 +22,9 @@ QString decode1251(QByteArrayView bytes);
 bool fits1251(QChar c);
 // The byte of c in Windows-1251, or -1 when the code page has none (and for U+0000).
 int byteOf1251(char16_t c);
+// The byte of every UTF-16 code unit in Windows-1251, 0 where the code page has none
+// (U+0000 and surrogates included): byteOf1251 as a table, for loops over whole texts.
+const std::array<unsigned char, 65536> &byteTable();
 // The character of a byte.
 QChar charOf1251(unsigned char byte);
 // The text with every character that Windows-1251 cannot hold (U+0000 included)
@@ -27,4 +32,4 @@ QChar charOf1251(unsigned char byte);
 // (U+2028, U+2029) are kept: they are line breaks, which the line file writes as CR LF.
 QString restrictTo1251(QStringView text);
 
-} // namespace platform
+} // namespace text

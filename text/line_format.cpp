@@ -1,10 +1,12 @@
-#include "platform/line_format.h"
+#include "text/line_format.h"
 
-#include "platform/code_page_1251.h"
+#include "text/code_page_1251.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
-namespace platform {
+namespace text {
 
 namespace {
 
@@ -18,12 +20,14 @@ QByteArray lineFileBytes(QStringView memoText)
     // flat table and a raw pointer; zero in the table sends the rare characters (breaks
     // and surrogates) down the careful path. No entry is a zero byte: U+0000 is '?'.
     static const std::array<unsigned char, 65536> fast = [] {
-        std::array<unsigned char, 65536> t{};
-        for (int c = 0; c < 65536; ++c) {
-            const bool special = isBreak(char16_t(c)) || QChar::isSurrogate(char32_t(c));
-            const int byte = byteOf1251(char16_t(c));
-            t[c] = special ? 0 : byte < 0 ? '?' : static_cast<unsigned char>(byte);
+        std::array<unsigned char, 65536> t = byteTable();
+        for (unsigned char &byte : t) {
+            if (byte == 0)
+                byte = '?';
         }
+        for (const char16_t c : {u'\n', u'\r', char16_t(0x2028), char16_t(0x2029)})
+            t[c] = 0;
+        std::fill(t.begin() + 0xD800, t.begin() + 0xE000, 0);
         return t;
     }();
 
@@ -91,4 +95,40 @@ QString lineFileText(QByteArrayView bytes)
     return out;
 }
 
-} // namespace platform
+QByteArray canonicalLineFile(QByteArray bytes)
+{
+    const qsizetype zero = bytes.indexOf('\0');
+    if (zero >= 0)
+        bytes.truncate(zero);
+    const char *const begin = bytes.constData();
+    const char *const end = begin + bytes.size();
+    qsizetype pairs = 0;
+    bool regular = true;
+    for (const char *p = begin; regular && (p = static_cast<const char *>(std::memchr(p, '\r', size_t(end - p))));
+         ++p) {
+        regular = p + 1 < end && p[1] == '\n';
+        ++pairs;
+    }
+    qsizetype feeds = 0;
+    for (const char *p = begin; regular && (p = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)))); ++p)
+        ++feeds;
+    if (regular && feeds == pairs)
+        return bytes;
+    return lineFileBytes(lineFileText(bytes));
+}
+
+qsizetype longestLine(const QByteArray &lineFile)
+{
+    const char *p = lineFile.constData();
+    const char *const end = p + lineFile.size();
+    qsizetype longest = 0;
+    for (;;) {
+        const char *feed = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
+        longest = std::max<qsizetype>(longest, (feed ? feed - 1 : end) - p);
+        if (!feed)
+            return longest;
+        p = feed + 1;
+    }
+}
+
+} // namespace text

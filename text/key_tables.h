@@ -5,7 +5,7 @@
 
 #include <QChar>
 
-namespace platform {
+namespace text {
 
 enum class InputLayout { Desktop, English, Russian };
 
@@ -16,4 +16,4 @@ QChar layoutChar(InputLayout layout, quint32 keyCode, bool upper);
 // 'Q', '1', '['), or a null QChar.
 QChar usKey(quint32 keyCode);
 
-} // namespace platform
+} // namespace text

@@ -1,6 +1,6 @@
-#include "platform/key_tables.h"
+#include "text/key_tables.h"
 
-namespace platform {
+namespace text {
 namespace {
 
 struct KeyRow {
@@ -55,4 +55,4 @@ QChar usKey(quint32 keyCode)
     return row ? QChar(row->us).toUpper() : QChar();
 }
 
-} // namespace platform
+} // namespace text

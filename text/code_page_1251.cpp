@@ -1,9 +1,8 @@
-#include "platform/code_page_1251.h"
+#include "text/code_page_1251.h"
 
-#include <algorithm>
 #include <array>
 
-namespace platform {
+namespace text {
 
 namespace {
 
@@ -29,41 +28,32 @@ constexpr std::array<char16_t, 128> kHighHalf = {
     0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F, // F8
 };
 
-struct Reverse {
-    char16_t code;
-    unsigned char byte;
-};
+bool isLineSeparator(char16_t c) { return c == u'\n' || c == 0x2028 || c == 0x2029; }
 
-// kHighHalf sorted by character, for a binary search when encoding.
-const std::array<Reverse, 128> &reverseTable()
+} // namespace
+
+const std::array<unsigned char, 65536> &byteTable()
 {
-    static const std::array<Reverse, 128> table = [] {
-        std::array<Reverse, 128> t{};
-        for (int i = 0; i < 128; ++i)
-            t[i] = {kHighHalf[i], static_cast<unsigned char>(0x80 + i)};
-        std::sort(t.begin(), t.end(), [](const Reverse &a, const Reverse &b) { return a.code < b.code; });
+    // Filled from the 128 entries of the upper half: the start-up's first save would
+    // otherwise pay for 65,536 searches.
+    static const std::array<unsigned char, 65536> table = [] {
+        std::array<unsigned char, 65536> t{};
+        // U+0000 has byte 0 in the code page, but a zero byte ends a line file when it is
+        // read: the text after it would be lost at the next load. It counts as a character
+        // the files cannot hold, so the input filter and the encoder make it '?'.
+        for (int c = 1; c < 0x80; ++c)
+            t[size_t(c)] = static_cast<unsigned char>(c);
+        for (size_t i = 0; i < kHighHalf.size(); ++i)
+            t[kHighHalf[i]] = static_cast<unsigned char>(0x80 + i);
         return t;
     }();
     return table;
 }
 
-bool isLineSeparator(char16_t c) { return c == u'\n' || c == 0x2028 || c == 0x2029; }
-
-} // namespace
-
 int byteOf1251(char16_t c)
 {
-    // U+0000 has byte 0 in the code page, but a zero byte ends a line file when it is
-    // read: the text after it would be lost at the next load. It counts as a character
-    // the files cannot hold, so the input filter and the encoder make it '?'.
-    if (c == 0)
-        return -1;
-    if (c < 0x80)
-        return c;
-    const auto &table = reverseTable();
-    const auto it =
-        std::lower_bound(table.begin(), table.end(), c, [](const Reverse &r, char16_t code) { return r.code < code; });
-    return it != table.end() && it->code == c ? it->byte : -1;
+    const unsigned char byte = byteTable()[c];
+    return byte != 0 ? byte : -1;
 }
 
 QChar charOf1251(unsigned char byte) { return byte < 0x80 ? QChar(byte) : QChar(kHighHalf[byte - 0x80]); }
@@ -111,4 +101,4 @@ QString restrictTo1251(QStringView text)
     return out;
 }
 
-} // namespace platform
+} // namespace text

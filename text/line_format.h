@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringView>
 
-namespace platform {
+namespace text {
 
 // A memo text ('\n' between lines) as the bytes of its line file: CR LF between lines,
 // a final CR LF only when the text ends with a break, no byte-order mark.
@@ -17,4 +17,11 @@ QByteArray lineFileBytes(QStringView memoText);
 // and lone LF each become one '\n' (LF CR is two breaks).
 QString lineFileText(QByteArrayView bytes);
 
-} // namespace platform
+// The line file the program would write for the text of these bytes: reading stops at a
+// zero byte, and lone CRs and LFs are breaks written as CR LF. Most files are already in
+// that form; they come back as they are, sharing the buffer.
+QByteArray canonicalLineFile(QByteArray bytes);
+// The longest line of a canonical line file, in characters (one a byte).
+qsizetype longestLine(const QByteArray &lineFile);
+
+} // namespace text

@@ -1,13 +1,13 @@
 // The line-file coding: code page 1251 both ways, checked against ICU, and line breaks
 // both ways. Plain logic, no files.
 
-#include "platform/code_page_1251.h"
-#include "platform/line_format.h"
+#include "text/code_page_1251.h"
+#include "text/line_format.h"
 
 #include <QStringDecoder>
 #include <QTest>
 
-using namespace platform;
+using namespace text;
 
 class LineFormatTest : public QObject {
     Q_OBJECT
