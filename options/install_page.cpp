@@ -5,6 +5,7 @@
 #include "platform/error.h"
 #include "platform/line_file.h"
 #include "platform/paths.h"
+#include "text/desktop_entry_text.h"
 #include "ui_install_page.h"
 #include "widgets/look.h"
 #include "widgets/memo.h"
@@ -19,7 +20,7 @@ QString InstallPage::defaultScript(const QString &program)
 {
     // The launcher's Exec value (quoted by the desktop-entry rules, then escaped as a string
     // value), inside single quotes for the shell.
-    QString exec = platform::execArgument(program) + QStringLiteral(" %f");
+    QString exec = text::execArgument(program) + QStringLiteral(" %f");
     exec.replace(u'\\', QLatin1String("\\\\")).replace(u'\'', QLatin1String("'\\''"));
     // The script notes its own folder (the working folder, where it is written) and then
     // works in a fresh private folder with noclobber on, so that no link planted in a shared
