@@ -5,6 +5,7 @@
 #include "ui_config_page.h"
 #include "widgets/look.h"
 #include "widgets/memo.h"
+#include "widgets/memo_file.h"
 
 namespace options {
 
@@ -34,9 +35,10 @@ void ConfigPage::configRSClick()
 
 void ConfigPage::configRLClick()
 {
-    // Read first: a failed read throws before the memo is touched. A program's load
-    // works on a read-only memo; only the user's edits are refused.
-    m_ui->config->loadText(platform::readLineFile(kBackupFile));
+    // The memo's own load: a file it cannot read, or one past its capacity (size or
+    // longest line), throws before the memo is touched. A program's load works on a
+    // read-only memo; only the user's edits are refused.
+    widgets::loadMemoFile(*m_ui->config, kBackupFile);
 }
 
 void ConfigPage::enableRestoreIfBackupExists()

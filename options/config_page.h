@@ -32,7 +32,8 @@ public:
     // throws (the error box) with the button already enabled.
     void configRSClick();
     // Replaces the lines of `config` with the backup's, read-only or not; a missing or
-    // unreadable backup throws and leaves `config` as it was.
+    // unreadable backup, or one past the memo's capacity, throws and leaves `config` as it
+    // was.
     void configRLClick();
     // The reload's part: enables the restore button when the backup exists; never
     // disables it.

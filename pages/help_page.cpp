@@ -3,7 +3,6 @@
 #include "app/texts.h"
 #include "pages/help_banner.h"
 #include "platform/error.h"
-#include "platform/line_file.h"
 #include "ui_help_page.h"
 #include "widgets/look.h"
 #include "widgets/memo.h"
@@ -11,20 +10,6 @@
 #include <QFontDatabase>
 
 namespace pages {
-
-namespace {
-
-void saveText(const widgets::PageServices &services, widgets::Memo *memo, const QString &fileName,
-              const QString &errorLine)
-{
-    if (!services.visible())
-        return;
-    QString error;
-    if (!platform::saveFile(fileName, memo->encodedText(), &error))
-        services.appendError(errorLine);
-}
-
-} // namespace
 
 HelpPage::HelpPage(QWidget *parent) : QWidget(parent), m_ui(std::make_unique<Ui::HelpPage>())
 {
@@ -50,19 +35,20 @@ HelpPage::~HelpPage() = default;
 
 void HelpPage::reload()
 {
-    if (!widgets::loadOrLog(m_ui->HELP, kHelpFile, m_services))
+    if (!m_helpFile.load(m_ui->HELP, kHelpFile, m_services))
         m_ui->HELP->appendLine(app::missingFileLine(kHelpFile));
-    widgets::loadOrLog(m_ui->memo_help, kBannerFile, m_services);
+    m_bannerFile.load(m_ui->memo_help, kBannerFile, m_services);
 }
 
 void HelpPage::memo_helpChange()
 {
-    saveText(m_services, m_ui->memo_help, kBannerFile, QStringLiteral("Ошибка в записи файла \"LOGO HELP.HLP\""));
+    m_bannerFile.save(m_ui->memo_help, kBannerFile, m_services,
+                      QStringLiteral("Ошибка в записи файла \"LOGO HELP.HLP\""));
 }
 
 void HelpPage::HELPChange()
 {
-    saveText(m_services, m_ui->HELP, kHelpFile, QStringLiteral("Ошибка в записи файла \"HELP\""));
+    m_helpFile.save(m_ui->HELP, kHelpFile, m_services, QStringLiteral("Ошибка в записи файла \"HELP\""));
 }
 
 void HelpPage::nameClick()

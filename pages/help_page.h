@@ -3,6 +3,7 @@
 // read-only until unlocked, both saved on every change into their own files
 // (pages/help_banner.h names them), which the page loads in the reload.
 
+#include "widgets/page_file.h"
 #include "widgets/page_services.h"
 
 #include <QWidget>
@@ -34,6 +35,8 @@ public:
 private:
     std::unique_ptr<Ui::HelpPage> m_ui;
     widgets::PageServices m_services;
+    widgets::PageFile m_helpFile;
+    widgets::PageFile m_bannerFile;
 };
 
 } // namespace pages

@@ -1,7 +1,6 @@
 #include "pages/links_page.h"
 
 #include "platform/error.h"
-#include "platform/line_file.h"
 #include "ui_links_page.h"
 #include "widgets/look.h"
 #include "widgets/memo.h"
@@ -19,15 +18,12 @@ LinksPage::~LinksPage() = default;
 
 widgets::Memo *LinksPage::memo() const { return m_ui->links; }
 
-void LinksPage::reload() { widgets::loadOrLog(m_ui->links, m_fileName(), m_services); }
+void LinksPage::reload() { m_file.load(m_ui->links, m_fileName(), m_services); }
 
 void LinksPage::linksChange()
 {
-    if (!m_services.visible())
-        return;
-    QString error;
-    if (!platform::saveFile(m_fileName(), m_ui->links->encodedText(), &error))
-        m_services.appendError(QStringLiteral("Ошибка в записи файла links"));
+    // The name is read afresh at every save and used as typed.
+    m_file.save(m_ui->links, m_fileName(), m_services, QStringLiteral("Ошибка в записи файла links"));
 }
 
 } // namespace pages

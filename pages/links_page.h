@@ -2,6 +2,7 @@
 // The links page (links_page.ui): the memo `links`, saved on every change into the file
 // the files page names, and loaded in the reload.
 
+#include "widgets/page_file.h"
 #include "widgets/page_services.h"
 
 #include <QWidget>
@@ -28,7 +29,8 @@ public:
     void setFileName(std::function<QString()> fileName) { m_fileName = std::move(fileName); }
     widgets::Memo *memo() const;
 
-    // The reload's step 4: the file into the memo; a missing one is logged.
+    // The reload's step 4: the file into the memo; a missing one is logged. Until the file
+    // is loaded (or found missing), changes are not written over it.
     void reload();
 
     void linksChange();
@@ -37,6 +39,7 @@ private:
     std::unique_ptr<Ui::LinksPage> m_ui;
     widgets::PageServices m_services;
     std::function<QString()> m_fileName;
+    widgets::PageFile m_file;
 };
 
 } // namespace pages

@@ -1,7 +1,6 @@
 #include "pages/organizer_page.h"
 
 #include "platform/error.h"
-#include "platform/line_file.h"
 #include "ui_organizer_page.h"
 #include "widgets/look.h"
 #include "widgets/memo.h"
@@ -31,21 +30,12 @@ QDate OrganizerPage::calendarDate() const { return MonthCalendar1 ? MonthCalenda
 
 QTime OrganizerPage::stampTime() const { return m_ui->DateTimePicker1->time(); }
 
-void OrganizerPage::reload()
-{
-    const QString name = m_fileName();
-    if (platform::fileExists(name))
-        widgets::loadMemoFile(*m_ui->Memo1, name);
-}
+void OrganizerPage::reload() { m_file.load(m_ui->Memo1, m_fileName(), m_services, false); }
 
 void OrganizerPage::Memo1Change()
 {
-    if (!m_services.visible())
-        return;
     const QString name = m_fileName();
-    QString error;
-    if (!platform::saveFile(name, m_ui->Memo1->encodedText(), &error))
-        m_services.appendError(QStringLiteral("Ошибка в записи файла \"") + name + QLatin1Char('"'));
+    m_file.save(m_ui->Memo1, name, m_services, QStringLiteral("Ошибка в записи файла \"") + name + QLatin1Char('"'));
 }
 
 void OrganizerPage::createCalendar()

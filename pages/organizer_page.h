@@ -4,6 +4,7 @@
 // the files page names. The calendar is the most expensive control of the window to build
 // and the page is not shown at start, so it is built when the page first appears.
 
+#include "widgets/page_file.h"
 #include "widgets/page_services.h"
 
 #include <QDate>
@@ -50,6 +51,7 @@ private:
     std::unique_ptr<Ui::OrganizerPage> m_ui;
     widgets::PageServices m_services;
     std::function<QString()> m_fileName;
+    widgets::PageFile m_file;
     QCalendarWidget *MonthCalendar1 = nullptr;
 };
 

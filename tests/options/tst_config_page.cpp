@@ -176,6 +176,13 @@ void TestConfigPage::failuresChangeNothingElse_data()
     QTest::newRow("load of an unreadable backup") << "unreadable"
                                                   << "configRL"
                                                   << "Cannot open file configR.ini.";
+    // A line is laid out whole: one of a megabyte would hold the window for minutes.
+    QTest::newRow("load of a backup of one 1 MiB line") << "one long line"
+                                                        << "configRL"
+                                                        << "Text exceeds memo capacity.";
+    QTest::newRow("load of a backup past the memo's size") << "too large"
+                                                           << "configRL"
+                                                           << "Text exceeds memo capacity.";
 }
 
 void TestConfigPage::failuresChangeNothingElse()
@@ -191,6 +198,11 @@ void TestConfigPage::failuresChangeNothingElse()
     } else if (fault == QLatin1String("unreadable")) {
         f.write(QStringLiteral("configR.ini"), "other=1");
         f.desktop.unreadable.insert(QStringLiteral("configR.ini"));
+    } else if (fault == QLatin1String("one long line")) {
+        f.write(QStringLiteral("configR.ini"), QByteArray(1 << 20, 'x'));
+    } else if (fault == QLatin1String("too large")) {
+        f.config.setCapacity(64);
+        f.write(QStringLiteral("configR.ini"), QByteArray("short=1\r\n").repeated(10));
     } else if (fault == QLatin1String("read-only folder")) {
         QFile::setPermissions(f.dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         if (QFile probe(f.dir.filePath(QStringLiteral("probe"))); probe.open(QIODevice::WriteOnly)) {

@@ -72,6 +72,8 @@ private slots:
     void savesOnEveryChangeOnlyWhileVisible();
     void failedSaveLogsItsLine_data() { addPageColumns(); }
     void failedSaveLogsItsLine();
+    void fileNotLoadedIsNeverWritten_data();
+    void fileNotLoadedIsNeverWritten();
     void linksNameReadAtEachSave_data();
     void linksNameReadAtEachSave();
     void nameClickUnlocksHelp();
@@ -136,6 +138,78 @@ void TestTextPages::failedSaveLogsItsLine()
     type(m, QStringLiteral("c"));
     QCOMPARE(f.read(file), fileBytes(m->text()));
     QCOMPARE(errorLines(f).size(), before.size() + 2);
+}
+
+void TestTextPages::fileNotLoadedIsNeverWritten_data()
+{
+    QTest::addColumn<QString>("memoName");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<QString>("pageCommand");
+    QTest::addColumn<QString>("fault");
+
+    const struct {
+        const char *row, *memo, *file;
+        bool locked;
+        const char *command;
+    } pages[] = {
+        {"links", "links", "LINKS.mvk", false, "Action1_2"},
+        {"organizer", "Memo1", "ORG.mvk", false, "Action2_1"},
+        {"help text", "HELP", "HELP.hlp", true, "Action1_5"},
+    };
+    for (const auto &page : pages) {
+        for (const char *fault : {"too large", "too long a line", "unreadable", "load skipped"}) {
+            QTest::addRow("%s, %s", page.row, fault)
+                << QString::fromLatin1(page.memo) << QString::fromLatin1(page.file) << page.locked
+                << QString::fromLatin1(page.command) << QString::fromLatin1(fault);
+        }
+    }
+}
+
+// A page's file that was refused, could not be read, or whose load an earlier failure of
+// the start-up skipped keeps its bytes whatever is typed on the page; the first change says
+// so once. Once F5 loads it, changes are written again.
+void TestTextPages::fileNotLoadedIsNeverWritten()
+{
+    QFETCH(QString, memoName);
+    QFETCH(QString, file);
+    QFETCH(bool, locked);
+    QFETCH(QString, pageCommand);
+    QFETCH(QString, fault);
+    WindowFixture f;
+    QByteArray original = "kept line\r\nanother\r\n";
+    if (fault == QLatin1String("too large"))
+        original = QByteArray("0123456789abcde\r\n").repeated((widgets::Memo::kDefaultCapacity >> 4) + 1);
+    else if (fault == QLatin1String("too long a line"))
+        original = QByteArray(widgets::Memo::kDefaultLineCapacity + 100, 'x');
+    else if (fault == QLatin1String("unreadable"))
+        f.desktop.unreadable.insert(file);
+    else // the start-up note fails at step 2: the page's load never runs
+        f.desktop.unreadable.insert(QStringLiteral("NOTE.mvk"));
+    f.write(file, original);
+    f.write(QStringLiteral("NOTE.mvk"), "start\r\n");
+
+    f.show();
+    QCOMPARE(f.desktop.errors.size(), 1); // the failed step's error box
+    openPage(f, pageCommand, locked);
+    widgets::Memo *m = memo(f, memoName.toLatin1().constData());
+    const QStringList before = errorLines(f);
+    type(m, QStringLiteral("qw"));
+
+    QCOMPARE(f.read(file), original);
+    QCOMPARE(errorLines(f).mid(before.size()),
+             QStringList{file + QStringLiteral(" не сохраняется: файл не был загружен")});
+    QCOMPARE(f.child<QLabel>("chL")->text(), app::kStatusNotice);
+
+    // Mended and loaded by F5, the file takes the changes again.
+    f.desktop.unreadable.clear();
+    f.write(file, "mended\r\n");
+    pressF5(f);
+    openPage(f, pageCommand, locked);
+    m->moveCursor(QTextCursor::End);
+    type(m, QStringLiteral("e"));
+    QVERIFY(m->text().startsWith(QStringLiteral("mended")));
+    QCOMPARE(f.read(file), fileBytes(m->text()));
 }
 
 void TestTextPages::linksNameReadAtEachSave_data()
