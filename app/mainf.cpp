@@ -145,7 +145,7 @@ void Tmainf::setupPages()
     m_clipboardPage = new pages::ClipboardPage(ui->bufer, this);
     m_alarmsPage = new alarms::AlarmsPage(
         {ui->Label6, ui->Label5, ui->Label7, ui->t1, ui->d1, ui->c1, ui->SpeedButton7, ui->SpeedButton8, ui->LBB},
-        {QLocale::system(), this, {}, {}}, this);
+        {QLocale::system(), this, {}, {}, log}, this);
     m_calcPage = new calc::CalcPage({this, ui->TabSheet_KALK, ui->kalk_panel, ui->kalk, ui->Label_memory}, this);
     m_scrollOptions = new options::ScrollOptions(
         {ui->RadioButton1, ui->RadioButton2, ui->RadioButton3, ui->RadioButton4, ui->note, ui->links, ui->bufer}, this);

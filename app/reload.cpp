@@ -3,6 +3,7 @@
 #include "app/mainf.h"
 
 #include "about/about_page.h"
+#include "alarms/alarms_page.h"
 #include "app/status_line.h"
 #include "app/texts.h"
 #include "calc/calc_engine.h"
@@ -87,4 +88,9 @@ void Tmainf::RESTARTExecute()
     command(QStringLiteral("Action1_1"))->trigger();
     m_statusLine->showNormal();
     command(QStringLiteral("ConfigA"))->trigger();
+
+    // The alarm list, after the other files, at start-up only: F5 leaves the list, its
+    // selection and the editor fields alone.
+    if (!visibleFlag())
+        m_alarmsPage->loadFile();
 }
