@@ -439,7 +439,10 @@ void AlarmsPage::placeRingingWindow(RingingWindow *window) const
             break;
         }
     }
-    window->move(ringingWindowPlace(screen->availableGeometry(), mainFrame, size, step, last));
+    // Placed by its inside: a position that includes the frame is applied differently by
+    // window managers (and by Qt, once it has seen some frame) before the frame exists.
+    const QPoint place = ringingWindowPlace(screen->availableGeometry(), mainFrame, size, step, last);
+    window->setGeometry(QRect(place + QPoint(frame.left(), frame.top()), window->size()));
 }
 
 QList<RingingWindow *> AlarmsPage::ringingWindows() const
