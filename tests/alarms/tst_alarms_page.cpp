@@ -167,6 +167,7 @@ private slots:
     void ringingWindowsCascadeBesideTheMainWindow();
     void listFileRoundTrip();
     void missingListFile();
+    void failedSaveIsLogged();
     void foreignLinesInListFile_data();
     void foreignLinesInListFile();
     void manyForeignLinesAreCounted();
@@ -887,6 +888,24 @@ void TestAlarmsPage::missingListFile()
     f.add(QTime(6, 0), true);
     QCOMPARE(folder.read(), QByteArray("06:00:00/01.01.2004/Y/\r\n"));
     QVERIFY(f.log.isEmpty());
+}
+
+// A file that cannot be replaced (read-only) keeps what it held; every failed save is one
+// line in the error log.
+void TestAlarmsPage::failedSaveIsLogged()
+{
+    WorkingFolder folder;
+    const QByteArray bytes = "07:00:00/01.01.2004/Y/\r\n";
+    folder.write(bytes);
+    QVERIFY(QFile::setPermissions(folder.dir.filePath(alarms::kAlarmsFile), QFile::ReadOwner | QFile::ReadGroup));
+    Fixture f;
+    f.page->loadFile();
+    f.add(QTime(8, 0), true);
+    f.add(QTime(9, 0), true);
+    QCOMPARE(f.items().size(), 3);
+    const QString line = QStringLiteral("Ошибка в записи файла: \"ALARMS.mvk\"");
+    QCOMPARE(f.log, QStringList({line, line}));
+    QCOMPARE(folder.read(), bytes);
 }
 
 void TestAlarmsPage::foreignLinesInListFile_data()

@@ -176,12 +176,20 @@ def scenario_alarm_keeps_the_keyboard(s):
     check(_x_active_window(s) == main_window, 'the window manager activated another window')
     s.wait_file(os.path.join(s.prog, 'note1.mvk'), lambda data: data == line_file_bytes(words), 'the typed text')
 
-    # Enter and a blank typed into the main window leave it open; OK closes it.
+    # Enter and a blank typed into the main window go there and leave it open.
     s.keys('return', 'space')
-    time.sleep(0.5)
+    s.wait_state(lambda st: st['texts']['note'] == words + '\n ', 'Enter and a blank in the notepad')
     check(len(_alarm_windows(s.state())) == 1, 'a key typed elsewhere closed the alarm window')
-    _click_ok(s, windows[0])
-    s.wait_state(lambda st: not _alarm_windows(st), 'the alarm window closed by OK')
+
+    # A click on its text lets it take the keyboard: then Enter presses its OK.
+    x, y, w, h, _ = _accessible(windows[0], 'StaticText')[0]['rect']
+    s.run('xdotool', 'mousemove', str(x + w // 2), str(y + h // 2), 'click', '1')
+    s.wait_state(lambda st: not st['active'], 'the main window no longer active')
+    check(_x_active_window(s) != main_window, 'the clicked alarm window is not active')
+    s.keys('return')
+    s.wait_state(lambda st: not _alarm_windows(st), 'the alarm window closed by Enter on OK')
+    state = s.state()
+    check(state['texts']['note'] == words + '\n ', 'the Enter went into the notepad: %r' % state['texts']['note'])
 
 
 def scenario_alarm_rings_cascade(s):
