@@ -194,9 +194,11 @@ def scenario_alarm_keeps_the_keyboard(s):
 
 def scenario_alarm_rings_cascade(s):
     """Under openbox, two rings give two windows, each offset from the other so that neither
-    hides the other, and neither covers the main window."""
+    hides the other, and neither covers the main window. A session bus without a
+    notification service changes nothing: no error."""
     s.start_x()
     s.start_openbox()
+    s.start_session_bus()
     s.start_app()
     s.alt('e')
     s.wait_state(lambda st: on_page(st, 'TabSheet_BUDIL', None), 'Alt+E shows the alarms page')
@@ -218,6 +220,9 @@ def scenario_alarm_rings_cascade(s):
     for rect in (a, b):
         check(rect[0] >= 0 and rect[1] >= 0 and rect[0] + rect[2] <= 1024 and rect[1] + rect[3] <= 768,
               'alarm window %r leaves the screen' % (rect,))
+    check('messageBox' not in state, 'an error box: %r' % state.get('messageBox'))
+    check(state['texts']['errors'].split('\n')[-1] == 'Не существует файла: "LOGO HELP.hlp"',
+          'error log: %r' % state['texts']['errors'])
 
 
 def scenario_alarm_list_kept(s):
