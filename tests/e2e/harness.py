@@ -106,20 +106,24 @@ class Session:
         self.set_layout('us')
 
     def start_openbox(self):
-        """Starts openbox on the session's display and waits until it manages windows."""
+        """Starts openbox on the session's display and waits until it manages windows; does
+        nothing when a window manager runs there already."""
         check(shutil.which('openbox') and shutil.which('xprop'), 'openbox or xprop missing (Debian: openbox x11-utils)')
+        if self._wm_running():
+            return
         self.wm = subprocess.Popen(['openbox', '--sm-disable'], env=self.x_env(), stdout=subprocess.DEVNULL,
                                    stderr=open(os.path.join(self.root, 'openbox.log'), 'wb'),
                                    preexec_fn=_die_with_parent)
         deadline = time.monotonic() + 20
-        while True:
+        while not self._wm_running():
             check(self.wm.poll() is None, 'openbox ended (exit status %s)' % self.wm.poll())
-            result = subprocess.run(['xprop', '-root', '_NET_SUPPORTING_WM_CHECK'], env=self.x_env(), timeout=10,
-                                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-            if 'window id' in result.stdout:
-                return
             check(time.monotonic() < deadline, 'openbox did not start')
             time.sleep(0.05)
+
+    def _wm_running(self):
+        result = subprocess.run(['xprop', '-root', '_NET_SUPPORTING_WM_CHECK'], env=self.x_env(), timeout=10,
+                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        return 'window id' in result.stdout
 
     def start_session_bus(self):
         """A D-Bus session bus of the session's own, which the program is then started on."""
