@@ -1,5 +1,7 @@
 #include "alarms/alarm_entry.h"
 
+#include <algorithm>
+
 namespace alarms {
 
 namespace {
@@ -102,41 +104,90 @@ EntryFields splitEntry(const QString &entry)
     return {entry.left(first), entry.mid(first + 1, second - first - 1), entry.mid(second + 1)};
 }
 
-bool rings(const QTime &alarm, const QDateTime &previousTick, const QDateTime &thisTick, bool on)
+std::optional<ReadEntry> readEntry(const QString &line, const QList<QLocale> &locales)
 {
-    if (!on || !alarm.isValid() || !previousTick.isValid() || !thisTick.isValid())
+    const EntryFields fields = splitEntry(line);
+    if (fields.flag != QLatin1String("Y") && fields.flag != QLatin1String("N"))
+        return std::nullopt;
+    const bool on = fields.flag == QLatin1String("Y");
+    for (const QLocale &locale : locales) {
+        const std::optional<QTime> time = readTime(fields.time, locale);
+        if (!time)
+            continue;
+        const std::optional<QDate> date = readDate(fields.date, locale);
+        if (date && composeEntry(*time, *date, on, locale) == line)
+            return ReadEntry{*time, *date, on};
+    }
+    return std::nullopt;
+}
+
+QList<QLocale> savedEntryLocales(const QLocale &user)
+{
+    QList<QLocale> locales{user};
+    // Russian first (the program's own language), then common formats with other orders
+    // and separators: 12-hour clocks, month/day/year, year-month-day, dotted and dashed dates.
+    for (const char *name : {"ru_RU", "en_US", "en_GB", "de_DE", "fr_FR", "uk_UA", "en_CA", "ja_JP", "C"}) {
+        const QLocale locale(QString::fromLatin1(name));
+        const bool known = std::any_of(locales.cbegin(), locales.cend(), [&](const QLocale &l) {
+            return timeFormat(l) == timeFormat(locale) && dateFormat(l) == dateFormat(locale)
+                   && l.amText() == locale.amText() && l.pmText() == locale.pmText();
+        });
+        if (!known)
+            locales.append(locale);
+    }
+    return locales;
+}
+
+QStringList ringingLines(const QStringList &entries, int maxLines)
+{
+    maxLines = std::max(1, maxLines);
+    if (entries.size() <= maxLines)
+        return entries;
+    QStringList lines = entries.mid(0, maxLines - 1);
+    lines.append(QStringLiteral("и ещё %1").arg(entries.size() - (maxLines - 1)));
+    return lines;
+}
+
+std::optional<QDate> passedOn(const QTime &alarm, const QDateTime &previousTick, const QDateTime &thisTick)
+{
+    if (!alarm.isValid() || !previousTick.isValid() || !thisTick.isValid())
+        return std::nullopt;
+    const int second = secondOfDay(alarm);
+    // The last time the clock showed the alarm's time, up to this tick.
+    const QDate date = second <= secondOfDay(thisTick.time()) ? thisTick.date() : thisTick.date().addDays(-1);
+    if (date.toJulianDay() * kDay + second <= wallSeconds(previousTick))
+        return std::nullopt;
+    return date;
+}
+
+bool rings(const QTime &alarm, const QDateTime &previousTick, const QDateTime &thisTick, bool on, const QDate &rangOn)
+{
+    if (!on)
         return false;
-    const qint64 from = wallSeconds(previousTick);
-    const qint64 elapsed = wallSeconds(thisTick) - from;
-    if (elapsed <= 0)
-        return false;
-    // Seconds from the previous tick until the clock next shows the alarm's time.
-    int ahead = (secondOfDay(alarm) - int(from % kDay) + kDay) % kDay;
-    if (ahead == 0)
-        ahead = kDay;
-    return ahead <= elapsed;
+    const std::optional<QDate> date = passedOn(alarm, previousTick, thisTick);
+    return date && *date != rangOn;
 }
 
 void AlarmSchedule::add(const QTime &time)
 {
-    ++m_counts[secondOfDay(time)];
+    ++m_times[secondOfDay(time)].entries;
     ++m_size;
 }
 
 void AlarmSchedule::remove(const QTime &time)
 {
-    const auto it = m_counts.find(secondOfDay(time));
-    if (it == m_counts.end())
+    const auto it = m_times.find(secondOfDay(time));
+    if (it == m_times.end())
         return;
-    if (--it->second == 0)
-        m_counts.erase(it);
+    if (--it->second.entries == 0)
+        m_times.erase(it);
     --m_size;
 }
 
-QList<QTime> AlarmSchedule::due(const QDateTime &previousTick, const QDateTime &thisTick) const
+QList<QTime> AlarmSchedule::ring(const QDateTime &previousTick, const QDateTime &thisTick)
 {
     QList<QTime> result;
-    if (m_counts.empty() || !previousTick.isValid() || !thisTick.isValid())
+    if (m_times.empty() || !previousTick.isValid() || !thisTick.isValid())
         return result;
     const qint64 from = wallSeconds(previousTick);
     const qint64 elapsed = wallSeconds(thisTick) - from;
@@ -144,9 +195,16 @@ QList<QTime> AlarmSchedule::due(const QDateTime &previousTick, const QDateTime &
         return result;
     const int start = int(from % kDay);
     const qint64 end = elapsed >= kDay ? start + kDay : start + elapsed; // inclusive, may pass midnight
-    const auto collect = [&](int low, int high) {                        // the seconds in (low, high]
-        for (auto it = m_counts.upper_bound(low); it != m_counts.end() && it->first <= high; ++it)
+    const QDate today = thisTick.date();
+    const int now = secondOfDay(thisTick.time());
+    const auto collect = [&](int low, int high) { // the seconds in (low, high]
+        for (auto it = m_times.upper_bound(low); it != m_times.end() && it->first <= high; ++it) {
+            const QDate date = it->first <= now ? today : today.addDays(-1);
+            if (it->second.rangOn == date)
+                continue;
+            it->second.rangOn = date;
             result.append(QTime::fromMSecsSinceStartOfDay(it->first * 1000));
+        }
     };
     collect(start, int(std::min<qint64>(end, kDay - 1)));
     if (end >= kDay)

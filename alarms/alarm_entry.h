@@ -44,17 +44,48 @@ struct EntryFields {
 // composeEntry() makes) is split at the separators it has; missing fields are empty.
 EntryFields splitEntry(const QString &entry);
 
-// Whether an alarm at time of day `alarm` rings on the clock tick that moves the local
-// wall clock from `previousTick` to `thisTick` (date and time of day as the clock shows
-// them, whole seconds). It rings when the time of day passes it: after the previous tick
-// and no later than this one, across midnight too. A clock that jumps forward (suspend,
-// a late tick, the start of summer time) rings every alarm time it jumped over once; a
-// jump of a day or more rings every alarm once; a clock that stands still or goes back
-// rings nothing. An alarm that is switched off never rings.
-bool rings(const QTime &alarm, const QDateTime &previousTick, const QDateTime &thisTick, bool on);
+struct ReadEntry {
+    QTime time;
+    QDate date;
+    bool on = false;
+};
 
-// The times of day of the switched-on entries, with how many entries have each, so a
-// clock tick looks up what rings without reading the list's texts.
+// The entry a line holds when it is one that Add could have made in one of `locales`
+// (tried in order): its fields read in that locale's formats and compose back into the
+// line exactly. Nothing for any other line.
+std::optional<ReadEntry> readEntry(const QString &line, const QList<QLocale> &locales);
+
+// The locales whose formats a saved list is read in: the user's own first, then a fixed
+// list of others. A list saved under one locale's formats and read under another
+// (LANG changed between runs) is found in the formats that wrote it, so its entries keep
+// ringing at their times; they show as they were written.
+QList<QLocale> savedEntryLocales(const QLocale &user);
+
+// The lines a ringing window shows for the entries that came due: all of them when they
+// number at most maxLines (at least 1), otherwise the first maxLines - 1 and
+// "и ещё N" for the rest.
+QStringList ringingLines(const QStringList &entries, int maxLines);
+
+// The local calendar date of the alarm time that the clock passed on the tick from
+// `previousTick` to `thisTick`, or nothing when it passed none. The ticks are wall clock
+// readings (date and time of day as the clock shows them, whole seconds; a QDateTime in
+// any zone gives its own wall clock): the time counts as passed when it lies after the
+// previous tick and no later than this one, across midnight too. So a clock that jumps
+// forward (suspend, a late tick, the start of summer time) passes every alarm time it
+// jumped over, and one that stands still or goes back passes nothing. A jump of days
+// gives the latest date on which the time was passed.
+std::optional<QDate> passedOn(const QTime &alarm, const QDateTime &previousTick, const QDateTime &thisTick);
+
+// Whether an entry rings on that tick: it is switched on, the clock passed its time, and
+// it has not rung for that date yet (`rangOn`, invalid when it never rang). An entry so
+// rings at most once per local calendar date: when the clock goes back an hour at the end
+// of summer time, or the user sets it back, the time passes a second time on the same
+// date and stays silent.
+bool rings(const QTime &alarm, const QDateTime &previousTick, const QDateTime &thisTick, bool on,
+           const QDate &rangOn = QDate());
+
+// The times of day of the switched-on entries, with how many entries have each and the
+// date each last rang for, so a clock tick finds what rings without reading the list.
 class AlarmSchedule {
 public:
     void add(const QTime &time);
@@ -63,11 +94,16 @@ public:
     int size() const { return m_size; }
 
     // The distinct times (whole seconds) that ring on the tick from previousTick to
-    // thisTick by rings(), in the order the clock passed them.
-    QList<QTime> due(const QDateTime &previousTick, const QDateTime &thisTick) const;
+    // thisTick by rings(), in the order the clock passed them; each is marked as rung for
+    // its date. Entries with equal times share that mark: they ring together.
+    QList<QTime> ring(const QDateTime &previousTick, const QDateTime &thisTick);
 
 private:
-    std::map<int, int> m_counts; // second of the day -> entries switched on at it
+    struct Time {
+        int entries = 0;
+        QDate rangOn;
+    };
+    std::map<int, Time> m_times; // second of the day -> its entries
     int m_size = 0;
 };
 

@@ -1,16 +1,20 @@
 #include "alarms/alarms_page.h"
 
+#include "alarms/ringing_place.h"
+#include "alarms/ringing_window.h"
+#include "platform/desktop.h"
 #include "platform/error.h"
+#include "platform/line_file.h"
 #include "ui_alarms_page.h"
 #include "widgets/look.h"
+#include "widgets/memo.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,10 +23,12 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QScreen>
+#include <QSet>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTimeEdit>
-#include <QVBoxLayout>
 #include <memory>
 
 namespace alarms {
@@ -91,33 +97,8 @@ QIcon buttonIcon(bool add)
     return icon;
 }
 
-// The small window of an alarm that rang: its time and an OK button that closes it.
-QDialog *ringingWindow(const QString &time, QWidget *parent)
-{
-    auto *window = new QDialog(parent);
-    window->setObjectName(QStringLiteral("alarmWindow"));
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setModal(false);
-    window->setWindowTitle(QStringLiteral("Будильник"));
-
-    auto *label = new QLabel(time, window);
-    label->setObjectName(QStringLiteral("alarmTime"));
-    label->setAlignment(Qt::AlignCenter);
-    label->setFont(boldPixelFont(24));
-
-    auto *buttons = new QDialogButtonBox(window);
-    QPushButton *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("alarmOk"));
-    ok->setDefault(true);
-    buttons->setCenterButtons(true);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, window, &QDialog::accept);
-
-    auto *layout = new QVBoxLayout(window);
-    layout->addWidget(label);
-    layout->addWidget(buttons);
-    window->setMinimumWidth(200);
-    return window;
-}
+// What a ringing window keeps of the screen's height for its title, margins and button.
+constexpr int kRingingWindowChrome = 120;
 
 } // namespace
 
@@ -153,7 +134,7 @@ AlarmsPage::AlarmsPage(QWidget *parent) : QWidget(parent), m_ui(std::make_unique
 
 AlarmsPage::~AlarmsPage()
 {
-    for (const QPointer<QDialog> &window : std::as_const(m_ringing))
+    for (const QPointer<RingingWindow> &window : std::as_const(m_ringing))
         delete window.data();
 }
 
@@ -230,6 +211,7 @@ void AlarmsPage::SpeedButton7Click()
         m_schedule.add(shown);
     }
     w.LBB->addItem(item.release());
+    save();
 }
 
 void AlarmsPage::SpeedButton8Click()
@@ -244,6 +226,81 @@ void AlarmsPage::SpeedButton8Click()
     if (ringTime.isValid())
         m_schedule.remove(ringTime.toTime());
     w.LBB->clearSelection();
+    save();
+}
+
+void AlarmsPage::save()
+{
+    const auto log = [this](const QString &line) {
+        if (m_services.appendError)
+            m_services.appendError(line);
+    };
+    if (!m_fileLoaded) {
+        // The file holds what the user kept before this run; writing this run's list over
+        // it would lose that.
+        if (!m_unsavedLogged)
+            log(QStringLiteral("\"%1\" не сохраняется: файл не был загружен").arg(kAlarmsFile));
+        m_unsavedLogged = true;
+        return;
+    }
+    QString text;
+    for (int row = 0; row < w.LBB->count(); ++row)
+        text += w.LBB->item(row)->text() + u'\n';
+    QString error;
+    if (!platform::saveFile(kAlarmsFile, platform::lineFileBytes(text), &error))
+        log(QStringLiteral("Ошибка в записи файла: \"%1\"").arg(kAlarmsFile));
+}
+
+void AlarmsPage::loadFile()
+{
+    // Read as a memo would read it, with a memo's capacity: the list is no place for more.
+    platform::FileRead read = platform::readFileBytes(kAlarmsFile, widgets::Memo::kDefaultCapacity);
+    if (read.status == platform::ReadStatus::TooLarge)
+        throw platform::Error(QStringLiteral("Text exceeds memo capacity"));
+    if (read.status == platform::ReadStatus::Failed)
+        throw platform::Error(QStringLiteral("Cannot open file ") + kAlarmsFile);
+    QStringList lines;
+    if (read.status == platform::ReadStatus::Read) {
+        QString text = platform::lineFileText(read.bytes);
+        read.bytes.clear();
+        if (text.endsWith(u'\n'))
+            text.chop(1);
+        if (!text.isEmpty())
+            lines = text.split(u'\n');
+        for (const QString &line : std::as_const(lines)) {
+            if (line.size() > widgets::Memo::kDefaultLineCapacity)
+                throw platform::Error(QStringLiteral("Text exceeds memo capacity"));
+        }
+    }
+
+    const QSignalBlocker quiet(w.LBB);
+    w.LBB->clear();
+    m_schedule = AlarmSchedule();
+    const QList<QLocale> locales = savedEntryLocales(m_services.locale);
+    // A file of many foreign lines would flood the log: the first few are named, then
+    // one line counts the rest.
+    constexpr int kNamedLines = 10;
+    int foreign = 0;
+    for (int i = 0; i < lines.size(); ++i) {
+        auto item = std::make_unique<QListWidgetItem>(lines[i]);
+        if (const std::optional<ReadEntry> entry = readEntry(lines[i], locales)) {
+            if (entry->on) {
+                const QTime time(entry->time.hour(), entry->time.minute(), entry->time.second());
+                item->setData(kRingTimeRole, time);
+                m_schedule.add(time);
+            }
+        } else if (++foreign <= kNamedLines && m_services.appendError) {
+            m_services.appendError(
+                QStringLiteral("Строка %1 файла \"%2\" не будильник: она не звонит").arg(i + 1).arg(kAlarmsFile));
+        }
+        w.LBB->addItem(item.release());
+    }
+    if (foreign > kNamedLines && m_services.appendError) {
+        m_services.appendError(
+            QStringLiteral("И ещё %1 строк файла \"%2\" не будильники").arg(foreign - kNamedLines).arg(kAlarmsFile));
+    }
+    m_fileLoaded = true;
+    m_unsavedLogged = false;
 }
 
 void AlarmsPage::LBBClick()
@@ -322,32 +379,98 @@ bool AlarmsPage::eventFilter(QObject *watched, QEvent *event)
 void AlarmsPage::alarm()
 {
     const QDateTime tick = now();
-    const QList<QTime> due = m_schedule.due(m_lastTick, tick);
+    const QList<QTime> due = m_schedule.ring(m_lastTick, tick);
     m_lastTick = tick;
-    for (const QTime &time : due)
-        ring(timeText(time, m_services.locale));
+    if (!due.isEmpty())
+        ring(due);
 }
 
-void AlarmsPage::ring(const QString &time)
+void AlarmsPage::ring(const QList<QTime> &times)
 {
-    QDialog *window = ringingWindow(time, m_services.mainWindow);
-    m_ringing.removeIf([](const QPointer<QDialog> &closed) { return closed.isNull(); });
+    // The entries that rang, in the order the clock passed their times, then in the list's
+    // order: found only now, so that a tick never reads the list's texts.
+    QHash<int, int> order; // second of the day -> place in `times`
+    for (int i = 0; i < times.size(); ++i)
+        order.insert(times[i].msecsSinceStartOfDay() / 1000, i);
+    QList<QStringList> byTime(times.size());
+    for (int row = 0; row < w.LBB->count(); ++row) {
+        const QVariant ringTime = w.LBB->item(row)->data(kRingTimeRole);
+        if (!ringTime.isValid())
+            continue;
+        const auto it = order.constFind(ringTime.toTime().msecsSinceStartOfDay() / 1000);
+        if (it != order.cend())
+            byTime[*it].append(w.LBB->item(row)->text());
+    }
+    QStringList entries;
+    for (const QStringList &same : std::as_const(byTime))
+        entries += same;
+    for (const QTime &time : times)
+        emit rang(timeText(time, m_services.locale));
+
+    // At most a screenful of lines.
+    QScreen *screen = m_services.mainWindow ? m_services.mainWindow->screen() : QGuiApplication::primaryScreen();
+    const int height = screen ? screen->availableGeometry().height() : 600;
+    const QFontMetrics metrics(widgets::pixelFont(QStringLiteral("MS Sans Serif"), 16, true));
+    const int maxLines = std::max(1, (height - kRingingWindowChrome) / std::max(1, metrics.lineSpacing()));
+
+    auto *window = new RingingWindow(ringingLines(entries, maxLines), m_services.mainWindow);
+    placeRingingWindow(window);
+    m_ringing.removeIf([](const QPointer<RingingWindow> &closed) { return closed.isNull(); });
     m_ringing.append(window);
     window->show();
-    window->raise();
+
     if (m_services.mainWindow)
         QApplication::alert(m_services.mainWindow);
     if (m_services.beep)
         m_services.beep();
     else
         QApplication::beep();
-    emit rang(time);
+
+    QStringList shown;
+    for (const QTime &time : times)
+        shown.append(timeText(time, m_services.locale));
+    platform::desktop().notify(QStringLiteral("Будильник"), ringingLines(shown, 10).join(u'\n'));
 }
 
-QList<QDialog *> AlarmsPage::ringingWindows() const
+void AlarmsPage::placeRingingWindow(RingingWindow *window) const
 {
-    QList<QDialog *> open;
-    for (const QPointer<QDialog> &window : m_ringing) {
+    QWidget *main = m_services.mainWindow;
+    QScreen *screen = main ? main->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // Frames are not known before the window manager has framed the window: the main
+    // window's frame stands for the new one's. Without a frame (no window manager) the
+    // step is the style's title bar height, so the windows still show apart.
+    const QRect mainFrame = main && main->isVisible() ? main->frameGeometry() : QRect();
+    QMargins frame;
+    if (mainFrame.isValid()) {
+        const QRect inner = main->geometry();
+        frame = QMargins(inner.left() - mainFrame.left(), inner.top() - mainFrame.top(),
+                         mainFrame.right() - inner.right(), mainFrame.bottom() - inner.bottom());
+    }
+    int step = frame.top();
+    if (step <= 0)
+        step = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+    window->adjustSize();
+    const QSize size = window->size().grownBy(frame);
+
+    std::optional<QPoint> last;
+    for (auto it = m_ringing.crbegin(); it != m_ringing.crend(); ++it) {
+        if (*it && (*it)->isVisible()) {
+            last = (*it)->frameGeometry().topLeft();
+            break;
+        }
+    }
+    // Placed by its inside: a position that includes the frame is applied differently by
+    // window managers (and by Qt, once it has seen some frame) before the frame exists.
+    const QPoint place = ringingWindowPlace(screen->availableGeometry(), mainFrame, size, step, last);
+    window->setGeometry(QRect(place + QPoint(frame.left(), frame.top()), window->size()));
+}
+
+QList<RingingWindow *> AlarmsPage::ringingWindows() const
+{
+    QList<RingingWindow *> open;
+    for (const QPointer<RingingWindow> &window : m_ringing) {
         if (window && window->isVisible())
             open.append(window);
     }

@@ -1,7 +1,9 @@
 #pragma once
 // The Alarms page: three editor fields compose an entry, one button appends it to the
 // list, one removes the selected entry, and selecting an entry reads it back into the
-// fields. Entries switched on ring when the clock passes their time of day (alarm()).
+// fields. Entries switched on ring when the clock passes their time of day (alarm()), at
+// most once per local calendar date. The list is kept in the line file "ALARMS.mvk" in the
+// working folder: read once at start-up (loadFile()), rewritten on every Add and Delete.
 
 #include "alarms/alarm_entry.h"
 #include "widgets/page_services.h"
@@ -17,7 +19,6 @@
 class QAbstractButton;
 class QCheckBox;
 class QDateEdit;
-class QDialog;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -42,17 +43,24 @@ struct AlarmsWidgets {
     QListWidget *LBB = nullptr;
 };
 
+class RingingWindow;
+
 struct AlarmsServices {
     // Formats of the entry text and of the two pickers.
     QLocale locale = QLocale::system();
-    // The window whose attention a ringing alarm raises and which owns the ringing
-    // windows; may be null.
+    // The window whose attention a ringing alarm raises and beside which the ringing
+    // windows go; may be null.
     QWidget *mainWindow = nullptr;
     // The local wall clock; QDateTime::currentDateTime when empty.
     std::function<QDateTime()> now;
     // QApplication::beep when empty.
     std::function<void()> beep;
+    // Appends one line to the error log; nothing is logged when empty.
+    std::function<void(const QString &line)> appendError;
 };
+
+// The file that keeps the list, in the working folder.
+inline const QString kAlarmsFile = QStringLiteral("ALARMS.mvk");
 
 class AlarmsPage : public QWidget {
     Q_OBJECT
@@ -73,16 +81,26 @@ public:
     // that does not read throws platform::Error; the fields set before it stay set.
     // With no entry selected nothing happens.
     void LBBClick();
-    // The clock's tick: every entry switched on whose time of day the clock passed since
-    // the previous tick (or since the page was made) rings once.
+    // The clock's tick: the entries switched on whose time of day the clock passed since
+    // the previous tick (or since the page was made), and that have not rung for that
+    // date, ring together: one window listing them, one notification, one beep.
     void alarm();
 
+    // Reads the list from kAlarmsFile, replacing it: the start-up step after the other
+    // files. A missing file is an empty list. A line that is no entry Add could have made
+    // stays in the list as it stands, never rings, and is named in the error log by its
+    // number. Throws platform::Error, leaving the list empty, for a file that cannot be
+    // read ("Cannot open file ALARMS.mvk") or is past a memo's capacity ("Text exceeds
+    // memo capacity"); until a load succeeds, Add and Delete do not write the file.
+    void loadFile();
+
     // Ringing windows still open, oldest first.
-    QList<QDialog *> ringingWindows() const;
+    QList<RingingWindow *> ringingWindows() const;
     const AlarmSchedule &schedule() const { return m_schedule; }
 
 signals:
-    // An alarm rang; the text is its time as the entry shows it.
+    // An alarm rang; the text is its time as the entries show it. Emitted once for each
+    // distinct time that came due, before the one window of the tick shows.
     void rang(const QString &time);
 
 protected:
@@ -94,7 +112,9 @@ private:
     void selectionChanged();
     void itemClicked();
     int selectedRow() const;
-    void ring(const QString &time);
+    void ring(const QList<QTime> &times);
+    void placeRingingWindow(RingingWindow *window) const;
+    void save();
     QDateTime now() const;
 
     std::unique_ptr<Ui::AlarmsPage> m_ui;
@@ -108,7 +128,11 @@ private:
     bool m_selectedByPress = false;
     QWidget *m_listViewport = nullptr;
     QLineEdit *m_timeEditor = nullptr;
-    QList<QPointer<QDialog>> m_ringing;
+    QList<QPointer<RingingWindow>> m_ringing;
+    // The list came from kAlarmsFile (or the file was missing) in this run: only then may
+    // Add and Delete replace the file. A refused or unread file is never overwritten.
+    bool m_fileLoaded = false;
+    bool m_unsavedLogged = false;
 };
 
 } // namespace alarms

@@ -159,7 +159,7 @@ void Tmainf::setupPages()
     ui->tin->setServices(services);
 
     ui->TabSheet_BUDIL->setServices(services);
-    ui->TabSheet_BUDIL->setAlarmsServices({QLocale::system(), this, {}, {}});
+    ui->TabSheet_BUDIL->setAlarmsServices({QLocale::system(), this, {}, {}, services.appendError});
     ui->TabSheet_ABOUT->setServices(services);
     // The author's name on the About page unlocks the help texts for editing.
     widgets::onClick(ui->TabSheet_ABOUT->nameLabel(), ui->TabSheet_HELP, &pages::HelpPage::nameClick);

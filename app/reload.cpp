@@ -3,6 +3,7 @@
 #include "app/mainf.h"
 
 #include "about/about_page.h"
+#include "alarms/alarms_page.h"
 #include "app/status_line.h"
 #include "app/texts.h"
 #include "ui_mainf.h"
@@ -40,4 +41,9 @@ void Tmainf::RESTARTExecute()
     command(QStringLiteral("Action1_1"))->trigger();
     ui->Panel1->showNormal();
     command(QStringLiteral("ConfigA"))->trigger();
+
+    // The alarm list, after the other files, at start-up only: F5 leaves the list, its
+    // selection and the editor fields alone.
+    if (!visibleFlag())
+        m_alarmsPage->loadFile();
 }

@@ -1,6 +1,7 @@
 #include "platform/desktop.h"
 
 #include "platform/memory.h"
+#include "platform/notification.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -44,6 +45,11 @@ QString LinuxDesktop::calculatorProgram()
             return path;
     }
     return {};
+}
+
+void LinuxDesktop::notify(const QString &summary, const QString &body)
+{
+    sendNotification(summary, body, QApplication::windowIcon().pixmap(48, 48).toImage());
 }
 
 void LinuxDesktop::runProgram(const QString &commandLine)

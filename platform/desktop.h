@@ -1,6 +1,7 @@
 #pragma once
-// The one seam between the program and the desktop: the error box, shell requests and
-// opening files for reading. Tests install a recorder; the program uses the Linux one.
+// The one seam between the program and the desktop: the error box, shell requests,
+// desktop notifications and opening files for reading. Tests install a recorder; the
+// program uses the Linux one.
 
 #include <QString>
 
@@ -19,6 +20,9 @@ public:
     virtual void shellOpen(const QString &target) = 0;
     // Starts a program by command line, detached. Returns at once; failure goes unnoticed.
     virtual void runProgram(const QString &commandLine) = 0;
+    // A desktop notification with the program's icon. Returns at once; with no
+    // notification service (or no session bus) nothing happens and nothing is reported.
+    virtual void notify(const QString &summary, const QString &body) { (void)summary, (void)body; }
     // Opens a file read-only, or accepts one already open (readFileBytes opens it itself);
     // false when it cannot be read.
     virtual bool openForRead(QFile &file);
@@ -30,6 +34,8 @@ public:
     void showError(const QString &message) override;
     void shellOpen(const QString &target) override;
     void runProgram(const QString &commandLine) override;
+    // Through org.freedesktop.Notifications on the session bus (platform/notification.h).
+    void notify(const QString &summary, const QString &body) override;
     // The URL a shell target opens: web and mail addresses as they stand, anything
     // else as a local file; the empty target is the current directory.
     static QUrl urlOf(const QString &target);

@@ -2,8 +2,10 @@
 // rings on a clock tick.
 
 #include "alarms/alarm_entry.h"
+#include "alarms/ringing_place.h"
 
 #include <QRandomGenerator>
+#include <QTimeZone>
 #include <QtTest>
 #include <algorithm>
 
@@ -18,6 +20,14 @@ QDateTime at(const QString &text)
     const QDateTime t = QDateTime::fromString(text, Qt::ISODateWithMs);
     Q_ASSERT(t.isValid());
     return t;
+}
+
+// A tick given as a UTC instant, read on the wall clock of a zone.
+QDateTime inZone(const char *utc, const char *zone)
+{
+    const QDateTime t = QDateTime::fromString(QString::fromLatin1(utc), Qt::ISODate);
+    Q_ASSERT(t.isValid() && t.timeSpec() == Qt::UTC);
+    return t.toTimeZone(QTimeZone(zone));
 }
 
 } // namespace
@@ -38,6 +48,12 @@ private slots:
     void rings();
     void scheduleAgreesWithRule();
     void scheduleCountsEqualEntries();
+    void ringingLines_data();
+    void ringingLines();
+    void ringingWindowPlace_data();
+    void ringingWindowPlace();
+    void oncePerDateAcrossSummerTimeNights_data();
+    void oncePerDateAcrossSummerTimeNights();
 };
 
 void TestAlarmEntry::composeEntry_data()
@@ -205,53 +221,110 @@ void TestAlarmEntry::rings_data()
     QTest::addColumn<QDateTime>("previous");
     QTest::addColumn<QDateTime>("now");
     QTest::addColumn<bool>("on");
+    QTest::addColumn<QDate>("rangOn"); // the date it last rang for
     QTest::addColumn<bool>("rings");
 
     const QTime seven30(7, 30);
+    const QDate never;
     QTest::newRow("tick reaches the time")
-        << seven30 << at("2026-03-10T07:29:59") << at("2026-03-10T07:30:00") << true << true;
+        << seven30 << at("2026-03-10T07:29:59") << at("2026-03-10T07:30:00") << true << never << true;
     QTest::newRow("late tick within the second")
-        << seven30 << at("2026-03-10T07:29:59.900") << at("2026-03-10T07:30:00.950") << true << true;
-    QTest::newRow("not yet") << seven30 << at("2026-03-10T07:29:58") << at("2026-03-10T07:29:59") << true << false;
+        << seven30 << at("2026-03-10T07:29:59.900") << at("2026-03-10T07:30:00.950") << true << never << true;
+    QTest::newRow("not yet") << seven30 << at("2026-03-10T07:29:58") << at("2026-03-10T07:29:59") << true << never
+                             << false;
     QTest::newRow("rang on the tick before")
-        << seven30 << at("2026-03-10T07:30:00") << at("2026-03-10T07:30:01") << true << false;
-    QTest::newRow("switched off") << seven30 << at("2026-03-10T07:29:59") << at("2026-03-10T07:30:00") << false
+        << seven30 << at("2026-03-10T07:30:00") << at("2026-03-10T07:30:01") << true << never << false;
+    QTest::newRow("switched off") << seven30 << at("2026-03-10T07:29:59") << at("2026-03-10T07:30:00") << false << never
                                   << false;
     QTest::newRow("next day again") << seven30 << at("2026-03-11T07:29:59") << at("2026-03-11T07:30:00") << true
-                                    << true;
+                                    << never << true;
 
-    QTest::newRow("midnight") << QTime(0, 0) << at("2026-03-10T23:59:59") << at("2026-03-11T00:00:00") << true << true;
+    QTest::newRow("midnight") << QTime(0, 0) << at("2026-03-10T23:59:59") << at("2026-03-11T00:00:00") << true << never
+                              << true;
     QTest::newRow("last second of the day")
-        << QTime(23, 59, 59) << at("2026-03-10T23:59:58") << at("2026-03-10T23:59:59") << true << true;
+        << QTime(23, 59, 59) << at("2026-03-10T23:59:58") << at("2026-03-10T23:59:59") << true << never << true;
     QTest::newRow("slow tick across midnight, after it")
-        << QTime(0, 0, 1) << at("2026-03-10T23:59:59") << at("2026-03-11T00:00:02") << true << true;
+        << QTime(0, 0, 1) << at("2026-03-10T23:59:59") << at("2026-03-11T00:00:02") << true << never << true;
     QTest::newRow("slow tick across midnight, before it")
-        << QTime(23, 59, 59) << at("2026-03-10T23:59:58") << at("2026-03-11T00:00:01") << true << true;
+        << QTime(23, 59, 59) << at("2026-03-10T23:59:58") << at("2026-03-11T00:00:01") << true << never << true;
     QTest::newRow("across midnight, elsewhere in the day")
-        << QTime(12, 0) << at("2026-03-10T23:59:59") << at("2026-03-11T00:00:00") << true << false;
+        << QTime(12, 0) << at("2026-03-10T23:59:59") << at("2026-03-11T00:00:00") << true << never << false;
     QTest::newRow("across midnight, the second before")
-        << QTime(23, 59, 59) << at("2026-03-10T23:59:59") << at("2026-03-11T00:00:00") << true << false;
+        << QTime(23, 59, 59) << at("2026-03-10T23:59:59") << at("2026-03-11T00:00:00") << true << never << false;
 
     QTest::newRow("jump forward across it")
-        << QTime(8, 0) << at("2026-03-10T07:00:00") << at("2026-03-10T09:00:00") << true << true;
+        << QTime(8, 0) << at("2026-03-10T07:00:00") << at("2026-03-10T09:00:00") << true << never << true;
     QTest::newRow("jump forward short of it")
-        << QTime(10, 0) << at("2026-03-10T07:00:00") << at("2026-03-10T09:00:00") << true << false;
+        << QTime(10, 0) << at("2026-03-10T07:00:00") << at("2026-03-10T09:00:00") << true << never << false;
     QTest::newRow("jump forward, switched off")
-        << QTime(8, 0) << at("2026-03-10T07:00:00") << at("2026-03-10T09:00:00") << false << false;
+        << QTime(8, 0) << at("2026-03-10T07:00:00") << at("2026-03-10T09:00:00") << false << never << false;
     QTest::newRow("jump across a night") << QTime(6, 0) << at("2026-03-10T22:00:00") << at("2026-03-11T07:00:00")
-                                         << true << true;
+                                         << true << never << true;
     QTest::newRow("jump of exactly a day")
-        << QTime(10, 0) << at("2026-03-10T10:00:00") << at("2026-03-11T10:00:00") << true << true;
+        << QTime(10, 0) << at("2026-03-10T10:00:00") << at("2026-03-11T10:00:00") << true << never << true;
     QTest::newRow("jump of days, any time")
-        << QTime(3, 0) << at("2026-03-10T10:00:00") << at("2026-03-13T09:00:00") << true << true;
+        << QTime(3, 0) << at("2026-03-10T10:00:00") << at("2026-03-13T09:00:00") << true << never << true;
 
     QTest::newRow("clock stands still") << seven30 << at("2026-03-10T07:30:00") << at("2026-03-10T07:30:00") << true
-                                        << false;
+                                        << never << false;
     QTest::newRow("clock goes back over it")
-        << seven30 << at("2026-03-10T07:31:00") << at("2026-03-10T07:29:00") << true << false;
+        << seven30 << at("2026-03-10T07:31:00") << at("2026-03-10T07:29:00") << true << never << false;
     QTest::newRow("clock goes back a day")
-        << seven30 << at("2026-03-11T07:29:59") << at("2026-03-10T07:30:00") << true << false;
-    QTest::newRow("no previous tick") << seven30 << QDateTime() << at("2026-03-10T07:30:00") << true << false;
+        << seven30 << at("2026-03-11T07:29:59") << at("2026-03-10T07:30:00") << true << never << false;
+    QTest::newRow("no previous tick") << seven30 << QDateTime() << at("2026-03-10T07:30:00") << true << never << false;
+
+    // Once per date: the user sets the clock back over a time that rang today.
+    const QDate tenth(2026, 3, 10);
+    QTest::newRow("set back, passed again the same day")
+        << seven30 << at("2026-03-10T07:29:59") << at("2026-03-10T07:30:00") << true << tenth << false;
+    QTest::newRow("set back, jumped over again the same day")
+        << seven30 << at("2026-03-10T07:00:00") << at("2026-03-10T08:00:00") << true << tenth << false;
+    QTest::newRow("rang yesterday") << seven30 << at("2026-03-10T07:29:59") << at("2026-03-10T07:30:00") << true
+                                    << tenth.addDays(-1) << true;
+    QTest::newRow("rang on a later date (clock put right)")
+        << seven30 << at("2026-03-10T07:29:59") << at("2026-03-10T07:30:00") << true << tenth.addYears(4) << true;
+    QTest::newRow("midnight, rang for the day before")
+        << QTime(0, 0) << at("2026-03-10T23:59:59") << at("2026-03-11T00:00:00") << true << tenth << true;
+    QTest::newRow("several days, rang for the last one")
+        << QTime(3, 0) << at("2026-03-10T10:00:00") << at("2026-03-13T09:00:00") << true << tenth.addDays(3) << false;
+    QTest::newRow("several days, rang for an earlier one")
+        << QTime(3, 0) << at("2026-03-10T10:00:00") << at("2026-03-13T09:00:00") << true << tenth.addDays(2) << true;
+
+    // Europe/Berlin, ticks given in UTC. Summer time ends on 25 October 2026 at 03:00
+    // CEST (01:00 UTC): the clock goes back to 02:00 and shows 02:00..02:59 twice.
+    const char *berlin = "Europe/Berlin";
+    const QTime two30(2, 30);
+    const QDate autumn(2026, 10, 25), spring(2026, 3, 29);
+    QTest::newRow("Berlin autumn, 02:30 summer time")
+        << two30 << inZone("2026-10-25T00:29:59Z", berlin) << inZone("2026-10-25T00:30:00Z", berlin) << true << never
+        << true;
+    QTest::newRow("Berlin autumn, the clock goes back")
+        << two30 << inZone("2026-10-25T00:59:59Z", berlin) << inZone("2026-10-25T01:00:00Z", berlin) << true << never
+        << false;
+    QTest::newRow("Berlin autumn, 02:30 winter time after it rang")
+        << two30 << inZone("2026-10-25T01:29:59Z", berlin) << inZone("2026-10-25T01:30:00Z", berlin) << true << autumn
+        << false;
+    QTest::newRow("Berlin autumn, 02:30 winter time, started since")
+        << two30 << inZone("2026-10-25T01:29:59Z", berlin) << inZone("2026-10-25T01:30:00Z", berlin) << true << never
+        << true;
+    QTest::newRow("Berlin autumn, next night") << two30 << inZone("2026-10-26T01:29:59Z", berlin)
+                                               << inZone("2026-10-26T01:30:00Z", berlin) << true << autumn << true;
+    // Summer time begins on 29 March 2026 at 02:00 CET (01:00 UTC): the clock jumps to
+    // 03:00, and 02:00..02:59 never shows.
+    QTest::newRow("Berlin spring, before the gap") << QTime(1, 59, 59) << inZone("2026-03-29T00:59:58Z", berlin)
+                                                   << inZone("2026-03-29T00:59:59Z", berlin) << true << never << true;
+    QTest::newRow("Berlin spring, 02:30 at the first tick after the gap")
+        << two30 << inZone("2026-03-29T00:59:59Z", berlin) << inZone("2026-03-29T01:00:00Z", berlin) << true << never
+        << true;
+    QTest::newRow("Berlin spring, 03:00 at the same tick")
+        << QTime(3, 0) << inZone("2026-03-29T00:59:59Z", berlin) << inZone("2026-03-29T01:00:00Z", berlin) << true
+        << never << true;
+    QTest::newRow("Berlin spring, 02:30 not again at 03:30")
+        << two30 << inZone("2026-03-29T01:29:59Z", berlin) << inZone("2026-03-29T01:30:00Z", berlin) << true << spring
+        << false;
+    QTest::newRow("Berlin spring, 02:30 not at 03:30 when the gap passed silently")
+        << two30 << inZone("2026-03-29T01:29:59Z", berlin) << inZone("2026-03-29T01:30:00Z", berlin) << true << never
+        << false;
 }
 
 void TestAlarmEntry::rings()
@@ -260,18 +333,22 @@ void TestAlarmEntry::rings()
     QFETCH(QDateTime, previous);
     QFETCH(QDateTime, now);
     QFETCH(bool, on);
+    QFETCH(QDate, rangOn);
     QFETCH(bool, rings);
-    QCOMPARE(alarms::rings(alarm, previous, now, on), rings);
+    QCOMPARE(alarms::rings(alarm, previous, now, on, rangOn), rings);
 
-    // The schedule, which the clock asks, gives the same answer.
-    AlarmSchedule schedule;
-    if (on)
-        schedule.add(alarm);
-    QCOMPARE(schedule.due(previous, now), rings ? QList<QTime>{alarm} : QList<QTime>{});
+    // The schedule, which the clock asks, gives the same answer for an entry that never rang.
+    if (!rangOn.isValid()) {
+        AlarmSchedule schedule;
+        if (on)
+            schedule.add(alarm);
+        QCOMPARE(schedule.ring(previous, now), rings ? QList<QTime>{alarm} : QList<QTime>{});
+    }
 }
 
-// Many entries, ticks of every length from a second to several days: the schedule gives
-// exactly the distinct switched-on times the rule rings, in the order the clock passed them.
+// Many entries, runs of ticks of every length from a second to several days, the clock
+// going back too: the schedule gives exactly the distinct switched-on times the rule rings,
+// in the order the clock passed them, remembering the date each rang for.
 void TestAlarmEntry::scheduleAgreesWithRule()
 {
     QRandomGenerator random(20261217);
@@ -286,48 +363,188 @@ void TestAlarmEntry::scheduleAgreesWithRule()
             times.append(time);
             schedule.add(time);
         }
-        const QDateTime previous = at("2026-03-10T00:00:00").addSecs(random.bounded(86400) - 10);
-        const qint64 lengths[] = {0, 1, 2, 60, 3600, 86399, 86400, 200000, -1, -3600};
-        const QDateTime now = previous.addSecs(lengths[random.bounded(int(std::size(lengths)))]);
+        QHash<QTime, QDate> rangOn;
+        QDateTime previous = at("2026-03-10T00:00:00").addSecs(random.bounded(86400) - 10);
+        for (int tick = 0; tick < 6; ++tick) {
+            const qint64 lengths[] = {0, 1, 2, 60, 3600, 86399, 86400, 200000, -1, -3600};
+            const QDateTime now = previous.addSecs(lengths[random.bounded(int(std::size(lengths)))]);
 
-        QList<QTime> expected;
-        for (const QTime &time : times) {
-            if (alarms::rings(time, previous, now, true) && !expected.contains(time))
-                expected.append(time);
+            QList<QTime> expected;
+            for (const QTime &time : times) {
+                if (alarms::rings(time, previous, now, true, rangOn.value(time)) && !expected.contains(time))
+                    expected.append(time);
+            }
+            for (const QTime &time : expected)
+                rangOn[time] = *alarms::passedOn(time, previous, now);
+            const int from = previous.time().msecsSinceStartOfDay() / 1000;
+            const auto ahead = [from](const QTime &t) {
+                const int seconds = (t.msecsSinceStartOfDay() / 1000 - from + 86400) % 86400;
+                return seconds == 0 ? 86400 : seconds;
+            };
+            std::sort(expected.begin(), expected.end(),
+                      [&](const QTime &a, const QTime &b) { return ahead(a) < ahead(b); });
+            QCOMPARE(schedule.ring(previous, now), expected);
+            previous = now;
         }
-        const int from = previous.time().msecsSinceStartOfDay() / 1000;
-        const auto ahead = [from](const QTime &t) {
-            const int seconds = (t.msecsSinceStartOfDay() / 1000 - from + 86400) % 86400;
-            return seconds == 0 ? 86400 : seconds;
-        };
-        std::sort(expected.begin(), expected.end(),
-                  [&](const QTime &a, const QTime &b) { return ahead(a) < ahead(b); });
-        QCOMPARE(schedule.due(previous, now), expected);
     }
 }
 
 void TestAlarmEntry::scheduleCountsEqualEntries()
 {
-    const QDateTime before = at("2026-03-10T07:29:59");
-    const QDateTime after = at("2026-03-10T07:30:00");
     const QTime time(7, 30);
+    const auto ringsOnDay = [&](AlarmSchedule &schedule, int day) {
+        const QDateTime before = at("2026-03-10T07:29:59").addDays(day);
+        return schedule.ring(before, before.addSecs(1));
+    };
 
     AlarmSchedule schedule;
     schedule.add(time);
     schedule.add(time);
     QCOMPARE(schedule.size(), 2);
     // Two equal entries ring as one.
-    QCOMPARE(schedule.due(before, after), QList<QTime>{time});
+    QCOMPARE(ringsOnDay(schedule, 0), QList<QTime>{time});
 
     schedule.remove(time);
-    QCOMPARE(schedule.due(before, after), QList<QTime>{time});
+    QCOMPARE(ringsOnDay(schedule, 1), QList<QTime>{time});
     schedule.remove(QTime(8, 0)); // no entry there: nothing changes
     QCOMPARE(schedule.size(), 1);
     schedule.remove(time);
     QCOMPARE(schedule.size(), 0);
-    QCOMPARE(schedule.due(before, after), QList<QTime>{});
+    QCOMPARE(ringsOnDay(schedule, 2), QList<QTime>{});
     schedule.remove(time);
     QCOMPARE(schedule.size(), 0);
+}
+
+void TestAlarmEntry::oncePerDateAcrossSummerTimeNights_data()
+{
+    QTest::addColumn<QDateTime>("from"); // UTC
+    QTest::addColumn<int>("days");
+    QTest::newRow("summer time begins") << at("2026-03-27T12:00:00Z") << 4;
+    QTest::newRow("summer time ends") << at("2026-10-23T12:00:00Z") << 4;
+}
+
+// The clock of Europe/Berlin ticking every second for days across a summer-time change:
+// every switched-on time rings exactly once per date, at the first tick whose wall clock
+// reads that date and time or later. So on the night the clock goes back, the hour shown
+// twice rings once; on the night it springs forward, the times in the missing hour ring
+// at 03:00.
+void TestAlarmEntry::oncePerDateAcrossSummerTimeNights()
+{
+    QFETCH(QDateTime, from);
+    QFETCH(int, days);
+    const QTimeZone berlin("Europe/Berlin");
+    QVERIFY(berlin.isValid());
+
+    const QList<QTime> times = {QTime(0, 0),      QTime(1, 59, 59), QTime(2, 0),  QTime(2, 30),
+                                QTime(2, 59, 59), QTime(3, 0),      QTime(12, 0), QTime(23, 59, 59)};
+    AlarmSchedule schedule;
+    for (const QTime &time : times)
+        schedule.add(time);
+
+    // The wall clock at every tick, as seconds since an epoch of its own.
+    const auto wall = [](const QDateTime &t) {
+        return t.date().toJulianDay() * 86400 + t.time().msecsSinceStartOfDay() / 1000;
+    };
+    QList<QDateTime> ticks;
+    QList<qint64> walls;
+    for (qint64 s = 0; s <= qint64(days) * 86400; ++s) {
+        ticks.append(from.addSecs(s).toTimeZone(berlin));
+        walls.append(wall(ticks.back()));
+    }
+
+    // Expected: for each date and time after the start, the first tick reading it or later.
+    QMap<QPair<qint64, int>, QTime> expected; // (tick, order) -> time
+    for (int d = 0; d <= days; ++d) {
+        const QDate date = ticks.first().date().addDays(d);
+        for (int i = 0; i < times.size(); ++i) {
+            const qint64 target = date.toJulianDay() * 86400 + times[i].msecsSinceStartOfDay() / 1000;
+            if (target <= walls.first())
+                continue;
+            for (qint64 t = 0; t < walls.size(); ++t) {
+                if (walls[t] >= target) {
+                    expected.insert({t, i}, times[i]);
+                    break;
+                }
+            }
+        }
+    }
+    QMap<QPair<qint64, int>, QTime> rang;
+    for (qint64 t = 1; t < ticks.size(); ++t) {
+        for (const QTime &time : schedule.ring(ticks[t - 1], ticks[t]))
+            rang.insert({t, int(times.indexOf(time))}, time);
+    }
+    QCOMPARE(rang, expected);
+}
+
+void TestAlarmEntry::ringingLines_data()
+{
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<int>("maxLines");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("none") << 0 << 3 << QStringList();
+    QTest::newRow("fewer than fit") << 2 << 3 << QStringList{"e1", "e2"};
+    QTest::newRow("as many as fit") << 3 << 3 << QStringList{"e1", "e2", "e3"};
+    QTest::newRow("one more") << 4 << 3 << QStringList{"e1", "e2", "и ещё 2"};
+    QTest::newRow("a thousand") << 1000 << 3 << QStringList{"e1", "e2", "и ещё 998"};
+    QTest::newRow("room for one line") << 5 << 1 << QStringList{"и ещё 5"};
+    QTest::newRow("no room at all") << 5 << 0 << QStringList{"и ещё 5"};
+}
+
+void TestAlarmEntry::ringingLines()
+{
+    QFETCH(int, entries);
+    QFETCH(int, maxLines);
+    QStringList list;
+    for (int i = 1; i <= entries; ++i)
+        list << QStringLiteral("e%1").arg(i);
+    QTEST(alarms::ringingLines(list, maxLines), "lines");
+}
+
+void TestAlarmEntry::ringingWindowPlace_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("mainWindow");
+    QTest::addColumn<std::optional<QPoint>>("lastOpen");
+    QTest::addColumn<QPoint>("place");
+
+    const QRect screen(0, 30, 1280, 770); // a panel above
+    const std::optional<QPoint> none;
+    QTest::newRow("first, right of the main window") << screen << QRect(100, 100, 500, 400) << none << QPoint(600, 100);
+    QTest::newRow("first, left of a main window at the right edge")
+        << screen << QRect(900, 50, 380, 400) << none << QPoint(680, 50);
+    QTest::newRow("first, below a wide main window") << screen << QRect(0, 30, 1280, 500) << none << QPoint(0, 530);
+    QTest::newRow("first, above a wide low main window")
+        << screen << QRect(0, 600, 1280, 200) << none << QPoint(0, 480);
+    QTest::newRow("no room beside a full-screen window: the middle")
+        << screen << QRect(0, 30, 1280, 770) << none << QPoint(530, 355);
+    QTest::newRow("no main window: the middle") << screen << QRect() << none << QPoint(530, 355);
+    QTest::newRow("next, down and right of the last")
+        << screen << QRect(100, 100, 500, 400) << std::optional<QPoint>(QPoint(600, 100)) << QPoint(624, 124);
+    QTest::newRow("next, past the bottom: back to the top")
+        << screen << QRect(100, 100, 500, 400) << std::optional<QPoint>(QPoint(700, 670)) << QPoint(724, 30);
+    QTest::newRow("next, past the right edge: back to the left of the strip")
+        << screen << QRect(100, 100, 500, 400) << std::optional<QPoint>(QPoint(1050, 300)) << QPoint(600, 324);
+    QTest::newRow("next, past both: the strip's corner")
+        << screen << QRect(100, 100, 500, 400) << std::optional<QPoint>(QPoint(1060, 680)) << QPoint(600, 30);
+    QTest::newRow("last one over the main window (moved since): start again")
+        << screen << QRect(100, 100, 500, 400) << std::optional<QPoint>(QPoint(200, 200)) << QPoint(600, 100);
+    QTest::newRow("no room beside, cascading over the whole screen")
+        << screen << QRect(0, 30, 1280, 770) << std::optional<QPoint>(QPoint(530, 355)) << QPoint(554, 379);
+}
+
+void TestAlarmEntry::ringingWindowPlace()
+{
+    QFETCH(QRect, available);
+    QFETCH(QRect, mainWindow);
+    QFETCH(std::optional<QPoint>, lastOpen);
+    QFETCH(QPoint, place);
+    const QSize frame(220, 120);
+    const QPoint got = alarms::ringingWindowPlace(available, mainWindow, frame, 24, lastOpen);
+    QCOMPARE(got, place);
+    const QRect window(got, frame);
+    QVERIFY(available.contains(window));
+    if (mainWindow != available && mainWindow.isValid())
+        QVERIFY(!window.intersects(mainWindow));
 }
 
 QTEST_GUILESS_MAIN(TestAlarmEntry)

@@ -2,17 +2,23 @@
 // mouse and the keys, the look of the page, and the alarms that ring on the clock's ticks.
 
 #include "alarms/alarms_page.h"
+#include "alarms/ringing_window.h"
+#include "platform/error.h"
 #include "support/recording_desktop.h"
+#include "widgets/memo.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimeEdit>
 #include <QToolButton>
+#include <QWindow>
 #include <QtTest>
 #include <memory>
 
@@ -51,6 +57,7 @@ struct Fixture {
         services.mainWindow = &window;
         services.now = [this] { return clock; };
         services.beep = [this] { ++beeps; };
+        services.appendError = [this](const QString &line) { log.append(line); };
         page->setAlarmsServices(services);
     }
 
@@ -94,10 +101,33 @@ struct Fixture {
     alarms::AlarmsWidgets w;
     QDateTime clock;
     int beeps = 0;
+    QStringList log;
     std::unique_ptr<AlarmsPage> page;
 };
 
 QDateTime on10March(int h, int m, int s = 0) { return QDateTime(QDate(2026, 3, 10), QTime(h, m, s)); }
+
+// A fresh temporary folder as the working folder, where the list's file lives.
+struct WorkingFolder {
+    WorkingFolder() : old(QDir::currentPath()) { QDir::setCurrent(dir.path()); }
+    ~WorkingFolder() { QDir::setCurrent(old); }
+    QByteArray read() const
+    {
+        QFile file(dir.filePath(alarms::kAlarmsFile));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+    }
+    void write(const QByteArray &bytes) const
+    {
+        QFile file(dir.filePath(alarms::kAlarmsFile));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(bytes), bytes.size());
+    }
+
+    QTemporaryDir dir;
+    QString old;
+};
+
+const QString kNotSaved = QStringLiteral("\"ALARMS.mvk\" не сохраняется: файл не был загружен");
 
 } // namespace
 
@@ -126,6 +156,21 @@ private slots:
     void equalEntriesRingOnce();
     void timePassedBeforeStartDoesNotRing();
     void ringingWindowClosesWithOk();
+    void ringingWindowTakesNoKeyboard();
+    void ringingWindowCloses_data();
+    void ringingWindowCloses();
+    void clockJumpRingsOneWindow();
+    void ringingWindowsCascadeBesideTheMainWindow();
+    void listFileRoundTrip();
+    void missingListFile();
+    void failedSaveIsLogged();
+    void foreignLinesInListFile_data();
+    void foreignLinesInListFile();
+    void manyForeignLinesAreCounted();
+    void refusedListFileIsNeverOverwritten_data();
+    void refusedListFileIsNeverOverwritten();
+    void listFileOfAnotherLocale_data();
+    void listFileOfAnotherLocale();
 };
 
 void TestAlarmsPage::look()
@@ -529,12 +574,14 @@ void TestAlarmsPage::ringsAtItsTime()
     QCOMPARE(rang.count(), 1);
     QCOMPARE(rang.at(0).at(0).toString(), QStringLiteral("07:30:00"));
     QCOMPARE(f.beeps, 1);
-    const QList<QDialog *> windows = f.page->ringingWindows();
+    const QList<alarms::RingingWindow *> windows = f.page->ringingWindows();
     QCOMPARE(windows.size(), 1);
-    QDialog *window = windows.first();
+    alarms::RingingWindow *window = windows.first();
     QCOMPARE(window->windowTitle(), QStringLiteral("Будильник"));
     QVERIFY(!window->isModal());
-    QCOMPARE(window->findChild<QLabel *>(QStringLiteral("alarmTime"))->text(), QStringLiteral("07:30:00"));
+    // It names the entry as the list shows it.
+    QCOMPARE(window->findChild<QLabel *>(QStringLiteral("alarmTime"))->text(),
+             QStringLiteral("07:30:00/01.01.2004/Y/"));
     QCOMPARE(window->findChild<QPushButton *>(QStringLiteral("alarmOk"))->text(), QStringLiteral("OK"));
     // The main window stays usable while the alarm's window is open.
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
@@ -585,7 +632,11 @@ void TestAlarmsPage::equalEntriesRingOnce()
     QCOMPARE(rang.count(), 2);
     QCOMPARE(rang.at(0).at(0).toString(), QStringLiteral("07:30:00"));
     QCOMPARE(rang.at(1).at(0).toString(), QStringLiteral("07:31:00"));
-    QCOMPARE(f.page->ringingWindows().size(), 2);
+    // What came due at one tick rings as one window naming every entry, with one beep.
+    QCOMPARE(f.page->ringingWindows().size(), 1);
+    QCOMPARE(f.page->ringingWindows().first()->findChild<QLabel *>(QStringLiteral("alarmTime"))->text(),
+             QStringLiteral("07:30:00/01.01.2004/Y/\n07:30:00/01.01.2004/Y/\n07:31:00/01.01.2004/Y/"));
+    QCOMPARE(f.beeps, 1);
 
     // Removing one of two equal entries leaves the other ringing.
     f.show();
@@ -623,13 +674,376 @@ void TestAlarmsPage::ringingWindowClosesWithOk()
     f.add(QTime(7, 0, 30), true);
     f.tick(on10March(7, 0, 30));
     QCOMPARE(f.page->ringingWindows().size(), 1);
-    QPointer<QDialog> window = f.page->ringingWindows().first();
+    QPointer<alarms::RingingWindow> window = f.page->ringingWindows().first();
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    QCOMPARE(window->parentWidget(), &f.window);
 
     QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("alarmOk")), Qt::LeftButton);
     QVERIFY(f.page->ringingWindows().isEmpty());
     QTRY_VERIFY(window.isNull());
+}
+
+// The ring must not take the keyboard from the window the user types in: a window of its
+// own (shown on any workspace), shown without activation, refusing the focus, with no
+// default button; it does not keep the program running either.
+void TestAlarmsPage::ringingWindowTakesNoKeyboard()
+{
+    Fixture f;
+    f.show();
+    f.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    f.w.t1->setFocus();
+    f.add(QTime(7, 0, 30), true);
+    f.tick(on10March(7, 0, 30));
+    alarms::RingingWindow *window = f.page->ringingWindows().value(0);
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+
+    QVERIFY(window->isWindow());
+    QCOMPARE(window->parentWidget(), nullptr);
+    QVERIFY(window->testAttribute(Qt::WA_ShowWithoutActivating));
+    QVERIFY(window->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    QVERIFY(window->windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    QVERIFY(!window->testAttribute(Qt::WA_QuitOnClose));
+    QVERIFY(!window->acceptsFocus());
+    QVERIFY(!window->okButton()->autoDefault());
+    QVERIFY(!window->okButton()->isDefault());
+    QVERIFY(!window->isModal());
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+
+    // The main window keeps the keyboard (a platform that activates the new window all the
+    // same, as this test's does, has it handed back); its attention is called and the bell
+    // rung.
+    QTRY_COMPARE(QApplication::activeWindow(), &f.window);
+    QVERIFY(f.w.t1->hasFocus());
+    QVERIFY(!window->okButton()->hasFocus());
+    QCOMPARE(f.beeps, 1);
+}
+
+void TestAlarmsPage::ringingWindowCloses_data()
+{
+    QTest::addColumn<bool>("activated"); // the user clicked inside it first
+    QTest::addColumn<int>("key");        // typed into it; 0: none
+    QTest::addColumn<bool>("onOk");      // typed into its OK button
+    QTest::addColumn<bool>("closes");
+
+    QTest::newRow("Enter, never activated") << false << int(Qt::Key_Return) << false << false;
+    QTest::newRow("keypad Enter, never activated") << false << int(Qt::Key_Enter) << false << false;
+    QTest::newRow("blank, never activated") << false << int(Qt::Key_Space) << false << false;
+    QTest::newRow("letter, never activated") << false << int(Qt::Key_A) << false << false;
+    QTest::newRow("Escape") << false << int(Qt::Key_Escape) << false << true;
+    QTest::newRow("activated, nothing typed") << true << 0 << false << false;
+    QTest::newRow("activated, Enter on OK") << true << int(Qt::Key_Return) << true << true;
+    QTest::newRow("activated, blank on OK") << true << int(Qt::Key_Space) << true << true;
+    QTest::newRow("activated, Escape") << true << int(Qt::Key_Escape) << false << true;
+}
+
+void TestAlarmsPage::ringingWindowCloses()
+{
+    QFETCH(bool, activated);
+    QFETCH(int, key);
+    QFETCH(bool, onOk);
+    QFETCH(bool, closes);
+
+    Fixture f;
+    f.show();
+    f.add(QTime(7, 0, 30), true);
+    f.tick(on10March(7, 0, 30));
+    QPointer<alarms::RingingWindow> window = f.page->ringingWindows().value(0);
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    if (activated) {
+        // A click beside the button, on the window's text.
+        QTest::mouseClick(window->findChild<QLabel *>(QStringLiteral("alarmTime")), Qt::LeftButton);
+        QVERIFY(window->acceptsFocus());
+        QVERIFY(!window->windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+        QTRY_VERIFY(window->okButton()->hasFocus());
+    }
+    if (key)
+        QTest::keyClick(onOk ? static_cast<QWidget *>(window->okButton()) : window.data(), Qt::Key(key));
+    QCoreApplication::processEvents();
+    QCOMPARE(f.page->ringingWindows().isEmpty(), closes);
+    if (closes)
+        QTRY_VERIFY(window.isNull());
+}
+
+// A day's suspend with a thousand entries: one window listing a screenful of them and how
+// many more, one notification, one beep.
+void TestAlarmsPage::clockJumpRingsOneWindow()
+{
+    Fixture f;
+    f.show();
+    QSignalSpy rang(f.page.get(), &AlarmsPage::rang);
+    constexpr int kEntries = 1000;
+    for (int i = 0; i < kEntries; ++i)
+        f.add(QTime(0, 0).addSecs(i * 86), true);
+    f.tick(QDateTime(QDate(2026, 3, 11), QTime(7, 0)));
+
+    QCOMPARE(rang.count(), kEntries);
+    QCOMPARE(f.page->ringingWindows().size(), 1);
+    QCOMPARE(f.beeps, 1);
+    alarms::RingingWindow *window = f.page->ringingWindows().first();
+    const QStringList lines = window->findChild<QLabel *>(QStringLiteral("alarmTime"))->text().split(u'\n');
+    QVERIFY2(lines.size() > 1 && lines.size() < 100, qPrintable(QString::number(lines.size())));
+    QCOMPARE(lines.last(), QStringLiteral("и ещё %1").arg(kEntries - (lines.size() - 1)));
+    QVERIFY(window->sizeHint().height() <= window->screen()->availableGeometry().height());
+    // In the order the clock passed them: from 07:00 on the 10th round to 07:00 on the 11th.
+    QCOMPARE(lines.first(), QStringLiteral("07:01:24/01.01.2004/Y/"));
+
+    QCOMPARE(f.desktop.notifications.size(), 1);
+    QCOMPARE(f.desktop.notifications.first().first, QStringLiteral("Будильник"));
+    const QStringList shown = f.desktop.notifications.first().second.split(u'\n');
+    QCOMPARE(shown.size(), 10);
+    QCOMPARE(shown.first(), QStringLiteral("07:01:24"));
+    QCOMPARE(shown.last(), QStringLiteral("и ещё 991"));
+}
+
+// Each ring's window is a title bar's height down and right of the last one still open,
+// and with room beside the main window none covers it.
+void TestAlarmsPage::ringingWindowsCascadeBesideTheMainWindow()
+{
+    Fixture f;
+    f.window.move(0, 0);
+    f.show();
+    const QRect available = f.window.screen()->availableGeometry();
+    QVERIFY(available.width() > f.window.frameGeometry().width() + 300);
+    for (int i = 0; i < 3; ++i)
+        f.add(QTime(7, 10 * (i + 1)), true);
+    for (int i = 0; i < 3; ++i)
+        f.tick(on10March(7, 10 * (i + 1)));
+    const QList<alarms::RingingWindow *> windows = f.page->ringingWindows();
+    QCOMPARE(windows.size(), 3);
+    for (alarms::RingingWindow *window : windows) {
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(!window->frameGeometry().intersects(f.window.frameGeometry()));
+        QVERIFY(available.contains(window->frameGeometry()));
+    }
+    const int step = windows[1]->frameGeometry().top() - windows[0]->frameGeometry().top();
+    QVERIFY(step > 0);
+    QCOMPARE(windows[1]->frameGeometry().topLeft() - windows[0]->frameGeometry().topLeft(), QPoint(step, step));
+    QCOMPARE(windows[2]->frameGeometry().topLeft() - windows[1]->frameGeometry().topLeft(), QPoint(step, step));
+
+    // Closing the newest: the next one takes its place after the last still open.
+    const QPoint second = windows[1]->frameGeometry().topLeft();
+    windows[2]->close();
+    windows[1]->close();
+    f.add(QTime(8, 0), true);
+    f.tick(on10March(8, 0));
+    QCOMPARE(f.page->ringingWindows().last()->frameGeometry().topLeft(), second);
+}
+
+// The list as Add and Delete leave it is in the file, one entry per line, and a page made
+// later reads it back whole: the same lines, ringing the same.
+void TestAlarmsPage::listFileRoundTrip()
+{
+    WorkingFolder folder;
+    {
+        Fixture f;
+        f.page->loadFile();
+        f.add(QTime(6, 0), true);
+        f.add(QTime(6, 30), false);
+        f.add(QTime(7, 0), true);
+        QCOMPARE(folder.read(),
+                 QByteArray("06:00:00/01.01.2004/Y/\r\n06:30:00/01.01.2004/N/\r\n07:00:00/01.01.2004/Y/\r\n"));
+        f.show();
+        f.clickItem(0);
+        f.w.SpeedButton8->click();
+        QCOMPARE(folder.read(), QByteArray("06:30:00/01.01.2004/N/\r\n07:00:00/01.01.2004/Y/\r\n"));
+        f.clickItem(1);
+        f.w.SpeedButton8->click();
+        f.clickItem(0);
+        f.w.SpeedButton8->click();
+        QCOMPARE(folder.read(), QByteArray());
+        f.add(QTime(6, 30), false);
+        f.add(QTime(7, 0), true);
+        f.w.SpeedButton7->click();
+        QVERIFY(f.log.isEmpty());
+    }
+    Fixture f;
+    QSignalSpy rang(f.page.get(), &AlarmsPage::rang);
+    f.page->loadFile();
+    QCOMPARE(f.items(), QStringList({"06:30:00/01.01.2004/N/", "07:00:00/01.01.2004/Y/", "07:00:00/01.01.2004/Y/"}));
+    QCOMPARE(f.page->schedule().size(), 2);
+    QVERIFY(f.log.isEmpty());
+    f.tick(QDateTime(QDate(2026, 3, 11), QTime(7, 0)));
+    QCOMPARE(rang.count(), 1);
+    QCOMPARE(f.page->ringingWindows().size(), 1);
+}
+
+void TestAlarmsPage::missingListFile()
+{
+    WorkingFolder folder;
+    Fixture f;
+    f.add(QTime(5, 0), true); // before the load: not written
+    QCOMPARE(folder.read(), QByteArray("(missing)"));
+    QCOMPARE(f.log, QStringList{kNotSaved});
+    f.log.clear();
+    f.page->loadFile();
+    QCOMPARE(f.items(), QStringList());
+    QCOMPARE(f.page->schedule().size(), 0);
+    QVERIFY(f.log.isEmpty());
+    f.add(QTime(6, 0), true);
+    QCOMPARE(folder.read(), QByteArray("06:00:00/01.01.2004/Y/\r\n"));
+    QVERIFY(f.log.isEmpty());
+}
+
+// A file that cannot be replaced (read-only) keeps what it held; every failed save is one
+// line in the error log.
+void TestAlarmsPage::failedSaveIsLogged()
+{
+    WorkingFolder folder;
+    const QByteArray bytes = "07:00:00/01.01.2004/Y/\r\n";
+    folder.write(bytes);
+    QVERIFY(QFile::setPermissions(folder.dir.filePath(alarms::kAlarmsFile), QFile::ReadOwner | QFile::ReadGroup));
+    Fixture f;
+    f.page->loadFile();
+    f.add(QTime(8, 0), true);
+    f.add(QTime(9, 0), true);
+    QCOMPARE(f.items().size(), 3);
+    const QString line = QStringLiteral("Ошибка в записи файла: \"ALARMS.mvk\"");
+    QCOMPARE(f.log, QStringList({line, line}));
+    QCOMPARE(folder.read(), bytes);
+}
+
+void TestAlarmsPage::foreignLinesInListFile_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("words") << QByteArray("wake up at 7");
+    QTest::newRow("no closing slash") << QByteArray("07:15:00/01.01.2004/Y");
+    QTest::newRow("small flag") << QByteArray("07:15:00/01.01.2004/y/");
+    QTest::newRow("text after the entry") << QByteArray("07:15:00/01.01.2004/Y/x");
+    QTest::newRow("hour out of range") << QByteArray("25:15:00/01.01.2004/Y/");
+    QTest::newRow("one-digit hour") << QByteArray("7:15:00/01.01.2004/Y/");
+    QTest::newRow("no seconds") << QByteArray("07:15/01.01.2004/Y/");
+    QTest::newRow("no date") << QByteArray("07:15:00//Y/");
+    QTest::newRow("blanks around") << QByteArray(" 07:15:00/01.01.2004/Y/ ");
+}
+
+// A line that is no entry Add could have made stays as it stands, never rings, and is
+// named once in the error log; the good lines around it ring.
+void TestAlarmsPage::foreignLinesInListFile()
+{
+    QFETCH(QByteArray, line);
+    WorkingFolder folder;
+    const QByteArray bytes = "07:00:00/01.01.2004/Y/\r\n" + line + "\r\n07:30:00/01.01.2004/Y/\r\n";
+    folder.write(bytes);
+    Fixture f;
+    QSignalSpy rang(f.page.get(), &AlarmsPage::rang);
+    f.page->loadFile();
+    QCOMPARE(f.items(), QStringList({"07:00:00/01.01.2004/Y/", QString::fromLatin1(line), "07:30:00/01.01.2004/Y/"}));
+    QCOMPARE(f.log, QStringList{QStringLiteral("Строка 2 файла \"ALARMS.mvk\" не будильник: она не звонит")});
+    QCOMPARE(f.page->schedule().size(), 2);
+    f.tick(on10March(7, 45));
+    QCOMPARE(rang.count(), 1); // 07:30 only: 07:00 had passed at the start
+    QCOMPARE(folder.read(), bytes);
+}
+
+void TestAlarmsPage::manyForeignLinesAreCounted()
+{
+    WorkingFolder folder;
+    QByteArray bytes;
+    for (int i = 0; i < 25; ++i)
+        bytes += "?\r\n";
+    folder.write(bytes);
+    Fixture f;
+    f.page->loadFile();
+    QCOMPARE(f.items().size(), 25);
+    QCOMPARE(f.log.size(), 11);
+    QCOMPARE(f.log.at(9), QStringLiteral("Строка 10 файла \"ALARMS.mvk\" не будильник: она не звонит"));
+    QCOMPARE(f.log.at(10), QStringLiteral("И ещё 15 строк файла \"ALARMS.mvk\" не будильники"));
+}
+
+void TestAlarmsPage::refusedListFileIsNeverOverwritten_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("past the capacity") << "large"
+                                       << "Text exceeds memo capacity";
+    QTest::newRow("a line too long") << "long line"
+                                     << "Text exceeds memo capacity";
+    QTest::newRow("unreadable") << "unreadable"
+                                << "Cannot open file ALARMS.mvk";
+}
+
+// A file the page refused stays as it is: the list stays empty, and no later Add or Delete
+// replaces the file with this run's list; the log says so once.
+void TestAlarmsPage::refusedListFileIsNeverOverwritten()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, error);
+    WorkingFolder folder;
+    QByteArray bytes = "07:00:00/01.01.2004/Y/\r\n";
+    if (kind == QLatin1String("long line"))
+        bytes += QByteArray(20000, 'x') + "\r\n";
+    folder.write(bytes);
+    if (kind == QLatin1String("large"))
+        QVERIFY(QFile::resize(folder.dir.filePath(alarms::kAlarmsFile), widgets::Memo::kDefaultCapacity + 1));
+    const QByteArray before = folder.read();
+
+    Fixture f;
+    if (kind == QLatin1String("unreadable"))
+        f.desktop.unreadable.insert(alarms::kAlarmsFile);
+    try {
+        f.page->loadFile();
+        QFAIL("the file was not refused");
+    } catch (const platform::Error &e) {
+        QCOMPARE(e.message(), error);
+    }
+    QCOMPARE(f.items(), QStringList());
+    QCOMPARE(f.page->schedule().size(), 0);
+    f.add(QTime(8, 0), true);
+    f.add(QTime(9, 0), false);
+    f.show();
+    f.clickItem(0);
+    f.w.SpeedButton8->click();
+    QCOMPARE(f.items(), QStringList{"09:00:00/01.01.2004/N/"});
+    QCOMPARE(f.log, QStringList{kNotSaved});
+    QVERIFY(folder.read() == before);
+}
+
+void TestAlarmsPage::listFileOfAnotherLocale_data()
+{
+    QTest::addColumn<QString>("writer");
+    QTest::addColumn<QString>("reader");
+    QTest::newRow("US read in Russia") << "en_US"
+                                       << "ru_RU";
+    QTest::newRow("Russia read in the US") << "ru_RU"
+                                           << "en_US";
+    QTest::newRow("Britain read in the US") << "en_GB"
+                                            << "en_US";
+    QTest::newRow("Germany read in Japan") << "de_DE"
+                                           << "ja_JP";
+}
+
+// A list saved under one locale's formats and read under another rings at the times it was
+// made for, and shows as it was written.
+void TestAlarmsPage::listFileOfAnotherLocale()
+{
+    QFETCH(QString, writer);
+    QFETCH(QString, reader);
+    WorkingFolder folder;
+    QStringList written;
+    {
+        Fixture f{QLocale(writer)};
+        f.page->loadFile();
+        f.add(QTime(7, 30), true);
+        f.add(QTime(19, 45, 10), true);
+        f.add(QTime(8, 0), false);
+        written = f.items();
+    }
+    Fixture f{QLocale(reader)};
+    QSignalSpy rang(f.page.get(), &AlarmsPage::rang);
+    f.page->loadFile();
+    QCOMPARE(f.items(), written);
+    QVERIFY(f.log.isEmpty());
+    f.tick(on10March(7, 29, 59));
+    f.tick(on10March(7, 30));
+    QCOMPARE(rang.count(), 1);
+    f.tick(on10March(19, 45, 9));
+    f.tick(on10March(19, 45, 10));
+    QCOMPARE(rang.count(), 2);
+    f.tick(on10March(23, 0));
+    QCOMPARE(rang.count(), 2);
 }
 
 QTEST_MAIN(TestAlarmsPage)

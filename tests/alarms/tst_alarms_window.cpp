@@ -4,6 +4,7 @@
 #include "support/window_fixture.h"
 
 #include "alarms/alarms_page.h"
+#include "alarms/ringing_window.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -11,6 +12,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QTimeEdit>
 #include <QToolButton>
 #include <QtTest>
@@ -22,6 +24,8 @@ private slots:
     void formControls();
     void reloadLeavesThePageAlone();
     void clockRingsAnEntry();
+    void listReadAtStartOnly();
+    void listNotReadAfterAFailedStart();
 };
 
 void TestAlarmsWindow::formControls()
@@ -98,10 +102,62 @@ void TestAlarmsWindow::clockRingsAnEntry()
 
     QTRY_COMPARE_WITH_TIMEOUT(rang.count(), 1, 6000);
     QCOMPARE(rang.at(0).at(0).toString(), at.toString(QStringLiteral("HH:mm:ss")));
-    const QList<QDialog *> windows = page.ringingWindows();
+    const QList<alarms::RingingWindow *> windows = page.ringingWindows();
     QCOMPARE(windows.size(), 1);
-    QCOMPARE(windows.first()->parentWidget(), f.window.get());
+    // A window of its own, so that it shows while the main window is minimised.
+    QVERIFY(windows.first()->isWindow());
+    QCOMPARE(windows.first()->parentWidget(), nullptr);
     QCOMPARE(windows.first()->windowTitle(), QStringLiteral("Будильник"));
+}
+
+// The start-up reads "ALARMS.mvk" after the other files (its log lines come after theirs);
+// F5 does not read it again, and Add rewrites it from the list on screen.
+void TestAlarmsWindow::listReadAtStartOnly()
+{
+    WindowFixture f;
+    // The middle line is "подъём" in code page 1251.
+    const QByteArray wakeUp = "\xef\xee\xe4\xfa\xb8\xec";
+    f.write(QStringLiteral("ALARMS.mvk"), "06:15:30/01.01.2004/Y/\r\n" + wakeUp + "\r\n07:00:00/01.01.2004/N/\r\n");
+    f.show();
+    auto *LBB = f.child<QListWidget>("LBB");
+    QCOMPARE(LBB->count(), 3);
+    QCOMPARE(LBB->item(1)->text(), QStringLiteral("подъём"));
+    QCOMPARE(f.window->alarmsPage().schedule().size(), 1);
+    const QStringList log = f.child<QPlainTextEdit>("errors")->toPlainText().split(u'\n');
+    QCOMPARE(log.last(), QStringLiteral("Строка 2 файла \"ALARMS.mvk\" не будильник: она не звонит"));
+    QCOMPARE(log.at(log.size() - 2), QStringLiteral("Не существует файла: \"LOGO HELP.hlp\""));
+
+    f.write(QStringLiteral("ALARMS.mvk"), "23:00:00/01.01.2004/Y/\r\n");
+    f.window->command(QStringLiteral("Action3_1"))->trigger();
+    LBB->item(2)->setSelected(true);
+    f.window->command(QStringLiteral("RESTART"))->trigger();
+    QCOMPARE(LBB->count(), 3);
+    QVERIFY(LBB->item(2)->isSelected());
+    QCOMPARE(f.window->alarmsPage().schedule().size(), 1);
+
+    f.child<QToolButton>("SpeedButton7")->click(); // the selected entry, read into the editor
+    QCOMPARE(f.read(QStringLiteral("ALARMS.mvk")),
+             "06:15:30/01.01.2004/Y/\r\n" + wakeUp + "\r\n07:00:00/01.01.2004/N/\r\n07:00:00/01.01.2004/N/\r\n");
+}
+
+// A start-up that fails before its last step (an unreadable start-up note) never reads
+// the list: Add then keeps the file as the user left it.
+void TestAlarmsWindow::listNotReadAfterAFailedStart()
+{
+    WindowFixture f;
+    const QByteArray kept = "06:15:30/01.01.2004/Y/\r\n";
+    f.write(QStringLiteral("ALARMS.mvk"), kept);
+    f.write(QStringLiteral("NOTE.mvk"), "note\r\n");
+    f.desktop.unreadable.insert(QStringLiteral("NOTE.mvk"));
+    f.show();
+    QCOMPARE(f.desktop.errors, QStringList{QStringLiteral("Cannot open file NOTE.mvk.")});
+    auto *LBB = f.child<QListWidget>("LBB");
+    QCOMPARE(LBB->count(), 0);
+    f.child<QToolButton>("SpeedButton7")->click();
+    QCOMPARE(LBB->count(), 1);
+    QCOMPARE(f.read(QStringLiteral("ALARMS.mvk")), kept);
+    QVERIFY(f.child<QPlainTextEdit>("errors")->toPlainText().endsWith(
+        QStringLiteral("\"ALARMS.mvk\" не сохраняется: файл не был загружен")));
 }
 
 QTEST_MAIN(TestAlarmsWindow)

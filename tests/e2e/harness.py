@@ -73,6 +73,9 @@ class Session:
         self.exe = os.path.join(self.prog, 'mirvak')
         shutil.copy2(mirvak, self.exe)
         self.xvfb = None
+        self.wm = None
+        self.bus = None
+        self.bus_address = None
         self.display = None
         self.app = None
         self.app_runs = 0
@@ -101,6 +104,37 @@ class Session:
         os.close(read_end)
         self.display = ':' + number.decode().strip()
         self.set_layout('us')
+
+    def start_openbox(self):
+        """Starts openbox on the session's display and waits until it manages windows; does
+        nothing when a window manager runs there already."""
+        check(shutil.which('openbox') and shutil.which('xprop'), 'openbox or xprop missing (Debian: openbox x11-utils)')
+        if self._wm_running():
+            return
+        self.wm = subprocess.Popen(['openbox', '--sm-disable'], env=self.x_env(), stdout=subprocess.DEVNULL,
+                                   stderr=open(os.path.join(self.root, 'openbox.log'), 'wb'),
+                                   preexec_fn=_die_with_parent)
+        deadline = time.monotonic() + 20
+        while not self._wm_running():
+            check(self.wm.poll() is None, 'openbox ended (exit status %s)' % self.wm.poll())
+            check(time.monotonic() < deadline, 'openbox did not start')
+            time.sleep(0.05)
+
+    def _wm_running(self):
+        result = subprocess.run(['xprop', '-root', '_NET_SUPPORTING_WM_CHECK'], env=self.x_env(), timeout=10,
+                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        return 'window id' in result.stdout
+
+    def start_session_bus(self):
+        """A D-Bus session bus of the session's own, which the program is then started on."""
+        check(shutil.which('dbus-daemon'), 'dbus-daemon missing (Debian: dbus-daemon)')
+        self.bus = subprocess.Popen(['dbus-daemon', '--session', '--nofork', '--nopidfile', '--print-address=1'],
+                                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, preexec_fn=_die_with_parent)
+        ready, _, _ = select.select([self.bus.stdout], [], [], 20)
+        check(ready, 'dbus-daemon did not start')
+        self.bus_address = self.bus.stdout.readline().decode().strip()
+        check(self.bus_address, 'dbus-daemon printed no address')
+        return self.bus_address
 
     def x_env(self):
         env = dict(os.environ)
@@ -136,6 +170,8 @@ class Session:
             'PATH': self.bin + os.pathsep + os.environ.get('PATH', '/usr/bin:/bin'),
             'NO_AT_BRIDGE': '1',
         })
+        if self.bus_address:
+            env['DBUS_SESSION_BUS_ADDRESS'] = self.bus_address
         return env
 
     def start_app(self, focus=True):
@@ -305,6 +341,10 @@ class Session:
 
     def close(self):
         self.kill_app()
+        for process in (self.wm, self.bus):
+            if process and process.poll() is None:
+                process.kill()
+                process.wait()
         if self.xvfb and self.xvfb.poll() is None:
             self.xvfb.terminate()
             try:

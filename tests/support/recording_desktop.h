@@ -1,6 +1,6 @@
 #pragma once
-// A desktop that records instead of acting: error boxes, shell requests and programs
-// started are kept in lists; opening a file for reading can be made to fail.
+// A desktop that records instead of acting: error boxes, shell requests, programs
+// started and notifications are kept in lists; opening a file for reading can be made to fail.
 
 #include "platform/desktop.h"
 
@@ -17,6 +17,7 @@ public:
     void showError(const QString &message) override { errors.append(message); }
     void shellOpen(const QString &target) override { opened.append(target); }
     void runProgram(const QString &commandLine) override { started.append(commandLine); }
+    void notify(const QString &summary, const QString &body) override { notifications.append({summary, body}); }
     bool openForRead(QFile &file) override
     {
         if (unreadable.contains(QFileInfo(file.fileName()).fileName()) || unreadable.contains(file.fileName()))
@@ -27,6 +28,7 @@ public:
     QStringList errors;
     QStringList opened;
     QStringList started;
+    QList<QPair<QString, QString>> notifications; // summary, body
     // Names (bare or as given) whose open for reading fails, as a locked file's would.
     QSet<QString> unreadable;
 };
