@@ -301,13 +301,12 @@ void CalcPage::dropPanel(const QPoint &globalPos)
         auto *window = new FloatingCalc(m_ui.window, [this] { dockPanel(); });
         window->layout()->addWidget(panel);
         window->setMinimumSize(keypadSize(panel));
-        window->resize(size.expandedTo(window->minimumSize()));
-        window->move(globalPos - held);
+        // The window's inside, not its frame, goes where the panel must lie: a window manager
+        // adds its frame later and keeps the inside where it was asked to be.
+        window->setGeometry(QRect(globalPos - held, size.expandedTo(window->minimumSize())));
         m_floatingCalc = window;
         panel->show();
         window->show();
-        // The frame is known once the window is shown: put the held point under the mouse.
-        window->move(window->pos() + (globalPos - panel->mapToGlobal(held)));
     } else if (insideWindow) {
         m_floatingCalc->close();
     } else {
