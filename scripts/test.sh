@@ -4,7 +4,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 . "$here/scripts/deps.sh"
-install_missing "${BUILD_PACKAGES[@]}" xvfb xauth xdotool xclip x11-xkb-utils imagemagick python3 \
+install_missing "${BUILD_PACKAGES[@]}" xvfb xauth openbox xdotool xclip x11-xkb-utils imagemagick python3 \
     clang-14 libclang-rt-14-dev libxtst-dev libx11-dev locales \
     dpkg-dev desktop-file-utils appstream shared-mime-info lintian \
     xdg-utils libfile-mimeinfo-perl x11-utils clang-format

@@ -53,7 +53,13 @@ def _die_with_parent():
 
 
 def missing_tools():
-    return [tool for tool in ('Xvfb', 'xdotool', 'setxkbmap', 'xclip') if shutil.which(tool) is None]
+    tools = ('Xvfb', 'openbox', 'xdotool', 'setxkbmap', 'xclip', 'xprop')
+    return [tool for tool in tools if shutil.which(tool) is None]
+
+
+# The Debian packages of the tools above, for the message of a skipped run.
+TOOL_PACKAGES = 'xvfb openbox xdotool x11-xkb-utils xclip x11-utils'
+
 
 
 class Session:
@@ -73,6 +79,7 @@ class Session:
         self.exe = os.path.join(self.prog, 'mirvak')
         shutil.copy2(mirvak, self.exe)
         self.xvfb = None
+        self.window_manager = None
         self.display = None
         self.app = None
         self.app_runs = 0
@@ -81,10 +88,11 @@ class Session:
 
     # ---- X server -----------------------------------------------------------------
 
-    def start_x(self):
+    def start_x(self, screen='1024x768x24'):
+        """An X server of its own with a window manager, as on a user's desktop."""
         read_end, write_end = os.pipe()
         self.xvfb = subprocess.Popen(
-            ['Xvfb', '-displayfd', str(write_end), '-nolisten', 'tcp', '-noreset', '-screen', '0', '1024x768x24'],
+            ['Xvfb', '-displayfd', str(write_end), '-nolisten', 'tcp', '-noreset', '-screen', '0', screen],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL,
             stderr=open(os.path.join(self.root, 'xvfb.log'), 'wb'), preexec_fn=_die_with_parent)
         os.close(write_end)
@@ -100,7 +108,23 @@ class Session:
                 number += chunk
         os.close(read_end)
         self.display = ':' + number.decode().strip()
+        self.start_window_manager()
         self.set_layout('us')
+
+    def start_window_manager(self):
+        """Openbox with its stock settings, ready once it has announced itself on the root window."""
+        env = self.x_env()
+        for name in ('XDG_CONFIG_HOME', 'XDG_CACHE_HOME', 'XDG_DATA_HOME'):
+            env[name] = os.path.join(self.root, 'wm', name.lower())
+        env.pop('SESSION_MANAGER', None)
+        self.window_manager = subprocess.Popen(
+            ['openbox', '--sm-disable'], env=env, stdout=subprocess.DEVNULL,
+            stderr=open(os.path.join(self.root, 'openbox.log'), 'wb'), preexec_fn=_die_with_parent)
+        deadline = time.monotonic() + 20
+        while '# 0x' not in self.run('xprop', '-root', '_NET_SUPPORTING_WM_CHECK'):
+            check(self.window_manager.poll() is None, 'openbox ended (%s)' % self.window_manager.poll())
+            check(time.monotonic() < deadline, 'openbox did not take the screen')
+            time.sleep(0.05)
 
     def x_env(self):
         env = dict(os.environ)
@@ -151,8 +175,8 @@ class Session:
         return self.app
 
     def focus(self):
-        # There is no window manager: give the window the input focus directly.
-        self.run('xdotool', 'windowfocus', '--sync', self.window)
+        # Through the window manager (_NET_ACTIVE_WINDOW), as a click on the task bar does.
+        self.run('xdotool', 'windowactivate', '--sync', self.window)
         return self.wait_state(lambda s: s['visibleFlag'] and s['active'] and s['focus'], 'window active')
 
     def kill_app(self, sig=signal.SIGKILL):
@@ -305,13 +329,14 @@ class Session:
 
     def close(self):
         self.kill_app()
-        if self.xvfb and self.xvfb.poll() is None:
-            self.xvfb.terminate()
-            try:
-                self.xvfb.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                self.xvfb.kill()
-                self.xvfb.wait()
+        for server in (self.window_manager, self.xvfb):
+            if server and server.poll() is None:
+                server.terminate()
+                try:
+                    server.wait(timeout=5)
+                except subprocess.TimeoutExpired:
+                    server.kill()
+                    server.wait()
         shutil.rmtree(self.root, ignore_errors=True)
 
 
@@ -362,8 +387,7 @@ class _XEvent(ctypes.Union):
 def request_close(display, window):
     """Asks a window to close the way a window manager's close button does (WM_DELETE_WINDOW).
 
-    There is no window manager under Xvfb, and "xdotool windowclose" destroys the X window
-    behind the program's back instead of asking it.
+    "xdotool windowclose" destroys the X window behind the program's back instead of asking it.
     """
     x11 = ctypes.CDLL(ctypes.util.find_library('X11') or 'libX11.so.6')
     x11.XOpenDisplay.restype = ctypes.c_void_p
