@@ -416,6 +416,42 @@ def request_close(display, window):
         x11.XCloseDisplay(connection)
 
 
+def _x11(display):
+    x11 = ctypes.CDLL(ctypes.util.find_library('X11') or 'libX11.so.6')
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    connection = x11.XOpenDisplay(display.encode())
+    check(connection, 'cannot open display %s' % display)
+    return x11, connection
+
+
+def lock_group(display, group):
+    """Makes group (0, 1, ...) of the keyboard's layouts the active one, as the desktop's layout switch does."""
+    x11, connection = _x11(display)
+    try:
+        x11.XkbLockGroup.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_uint]
+        check(x11.XkbLockGroup(connection, 0x100, group), 'XkbLockGroup failed')  # XkbUseCoreKbd
+        x11.XSync(connection, 0)
+    finally:
+        x11.XCloseDisplay(connection)
+
+
+def raw_keys(display, *events):
+    """Presses (code, True) and releases (code, False) keys by X key code through XTEST, in the
+    active group; xdotool switches to the first group for the time of its key presses."""
+    x11, connection = _x11(display)
+    try:
+        xtst = ctypes.CDLL(ctypes.util.find_library('Xtst') or 'libXtst.so.6')
+        xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        for code, down in events:
+            check(xtst.XTestFakeKeyEvent(connection, code, 1 if down else 0, 0), 'XTestFakeKeyEvent failed')
+        x11.XSync(connection, 0)
+    finally:
+        x11.XCloseDisplay(connection)
+
+
 def drag(s, start, end, steps=4):
     """Left button down at start, a few moves, up at end: a real drag, not a single jump."""
     command = ['xdotool', 'mousemove', str(start[0]), str(start[1]), 'mousedown', '1']

@@ -8,7 +8,7 @@ import signal
 import subprocess
 import time
 
-from harness import Failure, check, line_file_bytes, read_bytes
+from harness import Failure, check, line_file_bytes, lock_group, raw_keys, read_bytes
 
 
 def _folder_snapshot(folder):
@@ -194,3 +194,61 @@ def scenario_command_line(s):
               and 'дисплея' in lines[0] and 'no display' in lines[0],
               'no display %r: %d %r' % (arguments, result.returncode, result.stderr))
     check(sorted(os.listdir(s.prog)) == before, 'files written: %r' % sorted(os.listdir(s.prog)))
+
+
+# (setxkbmap arguments, [(X key code, what it gives there, (top page, notes page) or a slot
+# file that Alt+digit writes)...]): the same physical keys reach different commands as
+# the desktop's layout changes.
+LAYOUT_KEYS = [
+    (['-layout', 'fr'], [(24, 'a', ('TabSheet_NOTE', 'TabSheet__LINKS')),
+                         (38, 'q', ('TabSheet_NOTE', 'TabSheet__NOTE')),
+                         (25, 'z', ('TabSheet_NOTE', 'TabSheet_KALK')),
+                         (52, 'w', ('TabSheet_ORG', None)),
+                         (11, 'é on the 2 key', 'note2.mvk')]),
+    (['-layout', 'us', '-variant', 'dvorak'], [(53, 'q', ('TabSheet_NOTE', 'TabSheet__NOTE')),
+                                               (31, 'c', ('TabSheet_NOTE', 'TabSheet_HELP')),
+                                               (56, 'x', ('TabSheet_NOTE', 'TabSheet_BUFER'))]),
+    (['-layout', 'de'], [(29, 'z', ('TabSheet_NOTE', 'TabSheet_KALK')),
+                         (24, 'q', ('TabSheet_NOTE', 'TabSheet__NOTE')),
+                         (12, '3', 'note3.mvk')]),
+    (['-layout', 'ru'], [(38, 'ф', ('TabSheet_NOTE', 'TabSheet__LINKS')),
+                         (26, 'у', ('TabSheet_BUDIL', None))]),
+    # "us,ru" with its Russian group made the active one, as the desktop's switch does.
+    (['-layout', 'us,ru'],
+     [(52, 'я', ('TabSheet_NOTE', 'TabSheet_KALK')), (28, 'е', ('TabSheet_ABOUT', None))]),
+]
+
+
+def scenario_command_keys_follow_layout(s):
+    """Alt+letter follows the letter the desktop's Latin layout gives; a Cyrillic key counts by its place."""
+    s.start_x()
+    s.start_app()
+    s.wait_state(lambda st: st['focus'] == 'note', 'notepad focused')
+    for arguments, keys in LAYOUT_KEYS:
+        # Set while the program is connected: Xvfb's keymap then stays as set.
+        s.run('setxkbmap', *arguments)
+        if 'us,ru' in arguments:
+            lock_group(s.display, 1)
+            # The notepad shows that the Russian group is the active one.
+            s.alt('q')
+            s.wait_state(lambda st: st['focus'] == 'note', 'notepad focused')
+            raw_keys(s.display, (52, True), (52, False))
+            s.wait_text('note', 'я')
+        for code, gives, expected in keys:
+            what = 'Alt + key %d (%s in %s) -> %s' % (code, gives, ' '.join(arguments), expected)
+            if isinstance(expected, str):
+                raw_keys(s.display, (64, True), (code, True), (code, False), (64, False))
+                s.wait_file(os.path.join(s.prog, expected), lambda data: data is not None, what)
+                continue
+            # From the options page, which no key of the table shows; its tab by the mouse,
+            # apart enough from the last click on it not to make a double click.
+            state = s.state()
+            if state['pages']['all_PageControl'] != 'TabSheet_OPTION':
+                time.sleep(0.5)
+                s.click('tab:TabSheet_OPTION', state=state)
+                s.wait_state(lambda st: st['pages']['all_PageControl'] == 'TabSheet_OPTION', 'options page')
+            top, inner = expected
+            raw_keys(s.display, (64, True), (code, True), (code, False), (64, False))
+            s.wait_state(lambda st: st['pages']['all_PageControl'] == top
+                         and (inner is None or st['pages']['PageControl_note'] == inner), what)
+    check(read_bytes(os.path.join(s.prog, 'note4.mvk')) is None, 'a key wrote note4.mvk')
