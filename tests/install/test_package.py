@@ -59,8 +59,8 @@ def check_fields(deb):
         fields[name] = run('dpkg-deb', '-f', deb, name).strip()
     check(fields['Package'] == 'mirvak', 'Package: %r' % fields['Package'])
     depends = {item.split()[0] for item in fields['Depends'].replace('|', ',').split(',') if item.strip()}
-    # The libraries the program links, found by dpkg-shlibdeps, and the X11 plugin beside them.
-    for package in ('libqt6core6', 'libqt6gui6', 'libqt6widgets6', 'qt6-qpa-plugins', 'libc6'):
+    # The libraries the program links, found by dpkg-shlibdeps, and the X11 and Wayland plugins.
+    for package in ('libqt6core6', 'libqt6gui6', 'libqt6widgets6', 'qt6-qpa-plugins', 'qt6-wayland', 'libc6'):
         check(package in depends, '%s missing from Depends: %s' % (package, fields['Depends']))
     check(re.match(r'^.+ <[^@ ]+@[^@ ]+>$', fields['Maintainer']), 'Maintainer: %r' % fields['Maintainer'])
     check('\n' in fields['Description'], 'no long description: %r' % fields['Description'])
