@@ -247,7 +247,7 @@ void AlarmsPage::save()
     for (int row = 0; row < w.LBB->count(); ++row)
         text += w.LBB->item(row)->text() + u'\n';
     QString error;
-    if (!platform::saveFile(kAlarmsFile, platform::lineFileBytes(text), &error))
+    if (!platform::saveFile(kAlarmsFile, text::lineFileBytes(text), &error))
         log(QStringLiteral("Ошибка в записи файла: \"%1\"").arg(kAlarmsFile));
 }
 
@@ -261,7 +261,7 @@ void AlarmsPage::loadFile()
         throw platform::Error(QStringLiteral("Cannot open file ") + kAlarmsFile);
     QStringList lines;
     if (read.status == platform::ReadStatus::Read) {
-        QString text = platform::lineFileText(read.bytes);
+        QString text = text::lineFileText(read.bytes);
         read.bytes.clear();
         if (text.endsWith(u'\n'))
             text.chop(1);

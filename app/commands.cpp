@@ -70,11 +70,12 @@ void Tmainf::setupCommands()
     }
 
     // Qt matches shortcut letters by the character the desktop's layout gives, so with
-    // a Russian layout Alt+Q arrives as Alt+Й and misses. The router matches the
-    // physical key instead and runs the command whose key it is.
+    // a Russian layout Alt+Q arrives as Alt+Й and misses. The router counts such a key
+    // by its physical place (a Latin layout's letters as they are) and runs the command
+    // whose key it is.
     m_keys = new widgets::KeyRouter(this);
-    m_keys->setCommandLookup([this](QChar usKey) -> std::function<void()> {
-        const QKeySequence wanted(QKeyCombination(Qt::AltModifier, Qt::Key(usKey.unicode())));
+    m_keys->setCommandLookup([this](QChar letter) -> std::function<void()> {
+        const QKeySequence wanted(QKeyCombination(Qt::AltModifier, Qt::Key(letter.unicode())));
         for (QAction *action : std::as_const(m_actions)) {
             if (action->shortcut() == wanted && action->shortcut().count() == 1)
                 return [action] { action->trigger(); };

@@ -1,7 +1,12 @@
+#include "app/command_line.h"
 #include "app/mainf.h"
 
 #include "about/about_page.h"
 #include "platform/desktop.h"
+#include "platform/paths.h"
+#include "platform/quit_signals.h"
+#include "platform/single_instance.h"
+#include "platform/taskbar.h"
 #ifdef MIRVAK_STATE_PROBE
 #include "app/state_probe.h"
 #endif
@@ -9,16 +14,58 @@
 #include <QApplication>
 #include <QFont>
 
+#include <cstdio>
+
+namespace {
+
+// --help, --version and the display are settled before Qt looks for a display: without
+// one it would abort with a message about its plugins.
+bool endsBeforeStart(int argc, char *argv[], int *status)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const app::StartDecision decision =
+        app::decideStart(arguments, {qgetenv("DISPLAY"), qgetenv("WAYLAND_DISPLAY"), qgetenv("QT_QPA_PLATFORM")});
+    if (!decision.platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", decision.platform);
+    if (!decision.end)
+        return false;
+    std::fputs(decision.text.toLocal8Bit().constData(), decision.toStandardError ? stderr : stdout);
+    *status = decision.status;
+    return true;
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    int status = 0;
+    if (endsBeforeStart(argc, argv, &status))
+        return status;
+
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("mirvak"));
     QApplication::setApplicationDisplayName(QStringLiteral("Mirvak"));
     // The menu entry mirvak.desktop: the Wayland app id, and the name startup notification
     // and docks match the window by (its X11 class is the application name, "mirvak").
     QGuiApplication::setDesktopFileName(QStringLiteral("mirvak"));
+    QApplication::setApplicationVersion(QStringLiteral(MIRVAK_VERSION));
     // The help file name of the application; no control asks for help by context.
     application.setProperty("helpFile", QStringLiteral("HELP.hlp"));
+
+    // One copy per notes folder: a second start shows the running copy's window and ends
+    // before it reads or writes anything.
+    platform::SingleInstance instance(platform::programFolder());
+    if (!instance.isFirst()) {
+        QString error;
+        if (instance.askToShow(3000, &error))
+            return 0;
+        std::fprintf(stderr, "mirvak: программа уже запущена, но не отвечает / already running, not answering: %s\n",
+                     qPrintable(error));
+        return 1;
+    }
+
     platform::setupApplication();
     QApplication::setWindowIcon(about::AboutPage::logoIcon());
 
@@ -26,6 +73,18 @@ int main(int argc, char *argv[])
 #ifdef MIRVAK_STATE_PROBE
     app::installStateProbe(&window);
 #endif
+    QObject::connect(&instance, &platform::SingleInstance::showRequested, &window,
+                     [&window] { platform::bringToFront(&window); });
+    // SIGTERM, SIGHUP and SIGINT end the program as closing the window does, and the
+    // session manager's end of the session saves first too.
+    platform::QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &platform::QuitSignals::quitRequested, &window, [&window] {
+        window.finishWork();
+        window.close();
+        QApplication::quit();
+    });
+    QObject::connect(&application, &QGuiApplication::commitDataRequest, &window,
+                     [&window](QSessionManager &) { window.finishWork(); });
     window.show();
     return application.exec();
 }

@@ -3,6 +3,7 @@
 #include "about/about_page.h"
 #include "alarms/alarms_page.h"
 #include "app/status_line.h"
+#include "app/window_position.h"
 #include "calc/calc_engine.h"
 #include "calc/calc_page.h"
 #include "options/config_page.h"
@@ -29,8 +30,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QScreen>
 #include <QTabBar>
 #include <QToolButton>
+#include <QWindow>
 
 Tmainf *mainf = nullptr;
 
@@ -68,7 +71,7 @@ Tmainf::Tmainf(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint);
-    move(367, 185);
+    placeOnScreen();
 
     setupLook();
     setupCommands();
@@ -185,6 +188,27 @@ void Tmainf::appendError(const QString &line) { ui->TabSheet2->appendError(line)
 
 QDate Tmainf::calendarDate() const { return ui->TabSheet_ORG->calendarDate(); }
 
+void Tmainf::finishWork()
+{
+    QGuiApplication::sync();
+    QCoreApplication::processEvents();
+    m_noteSlots->flushSave();
+}
+
+// The laid-out place, or just inside the screen's free area when the window would stick
+// out there. The frame is known only once a window manager has framed the window: it is
+// placed again then, once.
+void Tmainf::placeOnScreen()
+{
+    const QPoint laidOut(367, 185);
+    const QScreen *screen = QGuiApplication::screenAt(laidOut);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect frame = frameGeometry();
+    const QPoint corner = m_framePlaced ? frame.topLeft() : laidOut;
+    move(screen ? app::placeInside(corner, frame.size(), screen->availableGeometry()) : corner);
+}
+
 void Tmainf::FormCreate() { command(QStringLiteral("RESTART"))->trigger(); }
 
 void Tmainf::FormActivate() { ui->TabSheet__NOTE->memo()->setFocus(); }
@@ -197,6 +221,11 @@ void Tmainf::showEvent(QShowEvent *event)
 
 bool Tmainf::event(QEvent *event)
 {
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && !m_framePlaced && isVisible()
+        && frameGeometry() != geometry()) {
+        m_framePlaced = true;
+        placeOnScreen();
+    }
     if (event->type() == QEvent::WindowActivate && !m_activated) {
         m_activated = true;
         platform::guarded([this] { FormActivate(); });

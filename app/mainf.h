@@ -64,6 +64,10 @@ public:
     // itself is built when its page is first shown.
     QDate calendarDate() const;
     widgets::KeyRouter &keyRouter() { return *m_keys; }
+    // Before the program ends other than by closing the window (a signal, the end of the
+    // session): the keys the window system has delivered are typed, and every save that
+    // waits is made.
+    void finishWork();
     // The command table, in its order.
     const QList<QAction *> &ActionList1() const { return m_actions; }
     QAction *command(const QString &name) const;
@@ -115,12 +119,14 @@ private:
     void setupLook();
     void setupCommands();
     void setupPages();
+    void placeOnScreen();
 
     std::unique_ptr<Ui::Tmainf> ui;
     widgets::KeyRouter *m_keys = nullptr;
     QList<QAction *> m_actions;
     bool m_visibleFlag = false;
     bool m_activated = false;
+    bool m_framePlaced = false;
 };
 
 // The one main window; set from the moment its construction starts.

@@ -293,13 +293,12 @@ void CalcPage::dropPanel(const QPoint &globalPos)
         auto *floating = new FloatingCalc(window(), [this] { dockPanel(); });
         floating->layout()->addWidget(panel);
         floating->setMinimumSize(keypadSize(panel));
-        floating->resize(size.expandedTo(floating->minimumSize()));
-        floating->move(globalPos - held);
+        // The window's inside, not its frame, goes where the panel must lie: a window manager
+        // adds its frame later and keeps the inside where it was asked to be.
+        floating->setGeometry(QRect(globalPos - held, size.expandedTo(floating->minimumSize())));
         m_floatingCalc = floating;
         panel->show();
         floating->show();
-        // The frame is known once the window is shown: put the held point under the mouse.
-        floating->move(floating->pos() + (globalPos - panel->mapToGlobal(held)));
     } else if (insideWindow) {
         m_floatingCalc->close();
     } else {

@@ -1,6 +1,6 @@
 #include "platform/taskbar.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QWidget>
 
 #ifdef MIRVAK_HAVE_XCB
@@ -112,10 +112,55 @@ bool setSkipTaskbar(QWidget *window, bool skip)
     return true;
 }
 
+namespace {
+
+// Asks the window manager to activate the window, as a task bar does; false without one.
+bool requestActivation(QWidget *window)
+{
+    xcb_connection_t *c = x11Connection();
+    if (!c)
+        return false;
+    const auto id = xcb_window_t(window->window()->winId());
+    const xcb_window_t root = rootOf(c, id);
+    const xcb_atom_t active = atom(c, "_NET_ACTIVE_WINDOW");
+    if (root == XCB_WINDOW_NONE || active == XCB_ATOM_NONE || !windowManagerRunning(c, root))
+        return false;
+    xcb_client_message_event_t event = {};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = id;
+    event.type = active;
+    event.data.data32[0] = 2; // the request comes from a pager: the user's own
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&event));
+    xcb_flush(c);
+    return true;
+}
+
+} // namespace
+
 #else
 
 bool setSkipTaskbar(QWidget *, bool) { return false; }
 
+namespace {
+bool requestActivation(QWidget *) { return false; }
+} // namespace
+
 #endif
+
+void bringToFront(QWidget *window)
+{
+    if (!window)
+        return;
+    if (window->isMinimized())
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    if (!requestActivation(window) && QGuiApplication::platformName() != QLatin1String("xcb"))
+        QApplication::alert(window);
+}
 
 } // namespace platform

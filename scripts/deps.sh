@@ -16,4 +16,7 @@ install_missing() {
     apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev fonts-dejavu-core fonts-liberation)
+# What the program needs to run beside the libraries it links: the Wayland platform plugin.
+RUN_PACKAGES=(qt6-wayland)
+BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev fonts-dejavu-core fonts-liberation
+    "${RUN_PACKAGES[@]}")

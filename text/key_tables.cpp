@@ -37,7 +37,52 @@ const KeyRow *find(quint32 code)
     return nullptr;
 }
 
+enum class SymbolKind { None, Ascii, OtherLetter, Other };
+
+// What a key symbol gives: an ASCII character (in *ascii), a letter outside ASCII, or
+// something else. Key symbols 0x20..0xff are Latin-1, 0x1000000 + c is Unicode c, and
+// the legacy blocks 0x1a1..0x7ff and 0xc00..0xeff hold the letters of Latin-2..4, Kana,
+// Arabic, Cyrillic, Greek, Hebrew, Thai and Hangul.
+SymbolKind kindOf(quint32 symbol, char16_t *ascii)
+{
+    char32_t c = 0;
+    if (symbol >= 0x20 && symbol <= 0xff)
+        c = symbol;
+    else if (symbol >= 0x1000100 && symbol <= 0x110ffff)
+        c = symbol - 0x1000000;
+    else if ((symbol >= 0x1a1 && symbol <= 0x7ff) || (symbol >= 0xc00 && symbol <= 0xeff)
+             || (symbol >= 0x13bc && symbol <= 0x13be))
+        return SymbolKind::OtherLetter;
+    else
+        return SymbolKind::None;
+    if (c < 0x80) {
+        *ascii = char16_t(c);
+        return SymbolKind::Ascii;
+    }
+    return QChar::isLetter(c) ? SymbolKind::OtherLetter : SymbolKind::Other;
+}
+
 } // namespace
+
+QChar commandKey(InputLayout layout, quint32 keyCode, quint32 keySymbol)
+{
+    const QChar us = usKey(keyCode);
+    if (layout != InputLayout::Desktop)
+        return us;
+    char16_t ascii = 0;
+    switch (kindOf(keySymbol, &ascii)) {
+    case SymbolKind::None:
+    case SymbolKind::OtherLetter:
+        return us;
+    case SymbolKind::Ascii:
+        if (QChar(ascii).isLetterOrNumber())
+            return QChar(ascii).toUpper();
+        break;
+    case SymbolKind::Other:
+        break;
+    }
+    return us.isDigit() ? us : QChar();
+}
 
 QChar layoutChar(InputLayout layout, quint32 keyCode, bool upper)
 {

@@ -15,7 +15,6 @@ namespace widgets {
 using text::InputLayout;
 using text::layoutChar;
 using text::restrictTo1251;
-using text::usKey;
 namespace {
 
 bool isTextBox(QObject *object)
@@ -42,10 +41,11 @@ bool KeyRouter::eventFilter(QObject *watched, QEvent *event)
         return isTextBox(watched) && (retypeEditingKey(watched, key) || retypeText(watched, key));
     }
     case QEvent::ShortcutOverride: {
-        // Alt+й must not reach a text box as a character: claim it so it arrives as a
-        // key press, which routeCommand then turns into the command.
+        // Alt+й must not reach a text box as a character, nor Qt's shortcuts match a
+        // letter other than the one the key counts as: claim it so it arrives as a key
+        // press, which routeCommand then turns into the command.
         auto *key = static_cast<QKeyEvent *>(event);
-        if (commandFor(key) && key->key() != usKey(key->nativeScanCode()).unicode()) {
+        if (commandFor(key) && key->key() != commandLetter(key).unicode()) {
             key->accept();
             return true;
         }
@@ -70,14 +70,19 @@ bool KeyRouter::eventFilter(QObject *watched, QEvent *event)
     }
 }
 
+QChar KeyRouter::commandLetter(const QKeyEvent *key) const
+{
+    return text::commandKey(m_layout, key->nativeScanCode(), key->nativeVirtualKey());
+}
+
 std::function<void()> KeyRouter::commandFor(const QKeyEvent *key) const
 {
     // While a modal box (an error box) is open the window behind it takes no commands,
     // as its own shortcuts do not fire then either.
     if ((key->modifiers() & kCommandModifiers) != Qt::AltModifier || !m_commands || QApplication::activeModalWidget())
         return {};
-    const QChar us = usKey(key->nativeScanCode());
-    return us.isNull() ? std::function<void()>() : m_commands(us);
+    const QChar letter = commandLetter(key);
+    return letter.isNull() ? std::function<void()>() : m_commands(letter);
 }
 
 bool KeyRouter::routeCommand(QKeyEvent *key)
@@ -102,17 +107,18 @@ void KeyRouter::resend(QObject *watched, QKeyEvent *key, int qtKey, const QStrin
 bool KeyRouter::retypeEditingKey(QObject *watched, QKeyEvent *key)
 {
     // With only a Cyrillic layout on the desktop, Ctrl+C arrives as Ctrl+С and the text
-    // box's copy, cut, paste, undo and select-all keys miss it: give it the Latin key of
-    // the physical key, as a desktop with a Latin layout beside it would.
+    // box's copy, cut, paste, undo and select-all keys miss it: give it the letter the key
+    // counts as, the Latin key of its place, as a desktop with a Latin layout beside it
+    // would; under the program's own layout every key counts by its place.
     if ((key->modifiers() & kCommandModifiers) != Qt::ControlModifier)
         return false;
     const int qtKey = key->key();
-    if (qtKey < 0x100 || qtKey >= Qt::Key_Escape)
+    if (qtKey >= Qt::Key_Escape)
         return false;
-    const QChar us = usKey(key->nativeScanCode());
-    if (us.isNull() || !us.isLetter())
+    const QChar letter = commandLetter(key);
+    if (letter.isNull() || !letter.isLetter() || letter.unicode() == qtKey)
         return false;
-    resend(watched, key, us.unicode(), key->text());
+    resend(watched, key, letter.unicode(), key->text());
     return true;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The program's own keyboard handling, installed once on the application:
-// - command keys (Alt+letter, Alt+digit) matched by the physical key, so they work
-//   whatever layout the desktop has;
+// - command keys (Alt+letter, Alt+digit) matched by the letter the key gives in the
+//   desktop's layout when that is a Latin one, by the physical key otherwise (Cyrillic),
+//   so they work whatever layout the desktop has (text::commandKey);
 // - the program's input layout: in English or Russian mode a key typed into a text box
 //   gives that layout's character of the physical key;
 
@@ -17,8 +18,8 @@ namespace widgets {
 class KeyRouter : public QObject {
     Q_OBJECT
 public:
-    // commandFor(usKey) gives the handler of Alt+usKey ('Q', '1'), or an empty function.
-    using CommandLookup = std::function<std::function<void()>(QChar usKey)>;
+    // commandFor(letter) gives the handler of Alt+letter ('Q', '1'), or an empty function.
+    using CommandLookup = std::function<std::function<void()>(QChar letter)>;
 
     explicit KeyRouter(QObject *parent = nullptr);
 
@@ -29,7 +30,9 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // The command of an Alt+key press by its physical key, or an empty function.
+    // The letter or digit the key counts as for commands and Ctrl+letter keys.
+    QChar commandLetter(const QKeyEvent *key) const;
+    // The command of an Alt+key press, or an empty function.
     std::function<void()> commandFor(const QKeyEvent *key) const;
     bool routeCommand(QKeyEvent *key);
     void resend(QObject *watched, QKeyEvent *key, int qtKey, const QString &text);

@@ -53,7 +53,13 @@ def _die_with_parent():
 
 
 def missing_tools():
-    return [tool for tool in ('Xvfb', 'xdotool', 'setxkbmap', 'xclip') if shutil.which(tool) is None]
+    tools = ('Xvfb', 'openbox', 'xdotool', 'setxkbmap', 'xclip', 'xprop')
+    return [tool for tool in tools if shutil.which(tool) is None]
+
+
+# The Debian packages of the tools above, for the message of a skipped run.
+TOOL_PACKAGES = 'xvfb openbox xdotool x11-xkb-utils xclip x11-utils'
+
 
 
 class Session:
@@ -73,6 +79,7 @@ class Session:
         self.exe = os.path.join(self.prog, 'mirvak')
         shutil.copy2(mirvak, self.exe)
         self.xvfb = None
+        self.window_manager = None
         self.wm = None
         self.bus = None
         self.bus_address = None
@@ -84,10 +91,11 @@ class Session:
 
     # ---- X server -----------------------------------------------------------------
 
-    def start_x(self):
+    def start_x(self, screen='1024x768x24'):
+        """An X server of its own with a window manager, as on a user's desktop."""
         read_end, write_end = os.pipe()
         self.xvfb = subprocess.Popen(
-            ['Xvfb', '-displayfd', str(write_end), '-nolisten', 'tcp', '-noreset', '-screen', '0', '1024x768x24'],
+            ['Xvfb', '-displayfd', str(write_end), '-nolisten', 'tcp', '-noreset', '-screen', '0', screen],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL,
             stderr=open(os.path.join(self.root, 'xvfb.log'), 'wb'), preexec_fn=_die_with_parent)
         os.close(write_end)
@@ -103,11 +111,27 @@ class Session:
                 number += chunk
         os.close(read_end)
         self.display = ':' + number.decode().strip()
+        self.start_window_manager()
         self.set_layout('us')
+
+    def start_window_manager(self):
+        """Openbox with its stock settings, ready once it has announced itself on the root window."""
+        env = self.x_env()
+        for name in ('XDG_CONFIG_HOME', 'XDG_CACHE_HOME', 'XDG_DATA_HOME'):
+            env[name] = os.path.join(self.root, 'wm', name.lower())
+        env.pop('SESSION_MANAGER', None)
+        self.window_manager = subprocess.Popen(
+            ['openbox', '--sm-disable'], env=env, stdout=subprocess.DEVNULL,
+            stderr=open(os.path.join(self.root, 'openbox.log'), 'wb'), preexec_fn=_die_with_parent)
+        deadline = time.monotonic() + 20
+        while '# 0x' not in self.run('xprop', '-root', '_NET_SUPPORTING_WM_CHECK'):
+            check(self.window_manager.poll() is None, 'openbox ended (%s)' % self.window_manager.poll())
+            check(time.monotonic() < deadline, 'openbox did not take the screen')
+            time.sleep(0.05)
 
     def start_openbox(self):
         """Starts openbox on the session's display and waits until it manages windows; does
-        nothing when a window manager runs there already."""
+        nothing when a window manager runs there already (start_x() starts one)."""
         check(shutil.which('openbox') and shutil.which('xprop'), 'openbox or xprop missing (Debian: openbox x11-utils)')
         if self._wm_running():
             return
@@ -187,8 +211,8 @@ class Session:
         return self.app
 
     def focus(self):
-        # There is no window manager: give the window the input focus directly.
-        self.run('xdotool', 'windowfocus', '--sync', self.window)
+        # Through the window manager (_NET_ACTIVE_WINDOW), as a click on the task bar does.
+        self.run('xdotool', 'windowactivate', '--sync', self.window)
         return self.wait_state(lambda s: s['visibleFlag'] and s['active'] and s['focus'], 'window active')
 
     def kill_app(self, sig=signal.SIGKILL):
@@ -341,17 +365,17 @@ class Session:
 
     def close(self):
         self.kill_app()
-        for process in (self.wm, self.bus):
-            if process and process.poll() is None:
-                process.kill()
-                process.wait()
-        if self.xvfb and self.xvfb.poll() is None:
-            self.xvfb.terminate()
-            try:
-                self.xvfb.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                self.xvfb.kill()
-                self.xvfb.wait()
+        if self.bus and self.bus.poll() is None:
+            self.bus.kill()
+            self.bus.wait()
+        for server in (self.wm, self.window_manager, self.xvfb):
+            if server and server.poll() is None:
+                server.terminate()
+                try:
+                    server.wait(timeout=5)
+                except subprocess.TimeoutExpired:
+                    server.kill()
+                    server.wait()
         shutil.rmtree(self.root, ignore_errors=True)
 
 
@@ -402,8 +426,7 @@ class _XEvent(ctypes.Union):
 def request_close(display, window):
     """Asks a window to close the way a window manager's close button does (WM_DELETE_WINDOW).
 
-    There is no window manager under Xvfb, and "xdotool windowclose" destroys the X window
-    behind the program's back instead of asking it.
+    "xdotool windowclose" destroys the X window behind the program's back instead of asking it.
     """
     x11 = ctypes.CDLL(ctypes.util.find_library('X11') or 'libX11.so.6')
     x11.XOpenDisplay.restype = ctypes.c_void_p
@@ -427,6 +450,42 @@ def request_close(display, window):
         event.xclient.data[1] = 0  # CurrentTime
         # XSendEvent gives 0 when the event could not be converted for the wire.
         check(x11.XSendEvent(connection, window, 0, 0, ctypes.byref(event)), 'XSendEvent failed')
+        x11.XSync(connection, 0)
+    finally:
+        x11.XCloseDisplay(connection)
+
+
+def _x11(display):
+    x11 = ctypes.CDLL(ctypes.util.find_library('X11') or 'libX11.so.6')
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    connection = x11.XOpenDisplay(display.encode())
+    check(connection, 'cannot open display %s' % display)
+    return x11, connection
+
+
+def lock_group(display, group):
+    """Makes group (0, 1, ...) of the keyboard's layouts the active one, as the desktop's layout switch does."""
+    x11, connection = _x11(display)
+    try:
+        x11.XkbLockGroup.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_uint]
+        check(x11.XkbLockGroup(connection, 0x100, group), 'XkbLockGroup failed')  # XkbUseCoreKbd
+        x11.XSync(connection, 0)
+    finally:
+        x11.XCloseDisplay(connection)
+
+
+def raw_keys(display, *events):
+    """Presses (code, True) and releases (code, False) keys by X key code through XTEST, in the
+    active group; xdotool switches to the first group for the time of its key presses."""
+    x11, connection = _x11(display)
+    try:
+        xtst = ctypes.CDLL(ctypes.util.find_library('Xtst') or 'libXtst.so.6')
+        xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        for code, down in events:
+            check(xtst.XTestFakeKeyEvent(connection, code, 1 if down else 0, 0), 'XTestFakeKeyEvent failed')
         x11.XSync(connection, 0)
     finally:
         x11.XCloseDisplay(connection)

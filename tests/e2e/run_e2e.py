@@ -21,7 +21,7 @@ import traceback
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from harness import SKIP, Failure, Session, missing_tools  # noqa: E402
+from harness import SKIP, TOOL_PACKAGES, Failure, Session, missing_tools  # noqa: E402
 
 
 def collect():
@@ -43,6 +43,29 @@ def collect():
     return found
 
 
+def run_one(session, body):
+    """Runs body(session), prints PASS or FAIL with its time and, on a failure, the probe
+    state, a screenshot and the program folder (session.report_failure()); closes the
+    session. Gives (passed, interrupted): interrupted when the run was stopped (Ctrl+C,
+    ctest's timeout), so no further scenario should start."""
+    started = time.monotonic()
+    try:
+        body(session)
+        print('PASS %s (%.1f s)' % (session.name, time.monotonic() - started))
+        return True, False
+    except BaseException as error:  # noqa: B902 - a failure of any kind is reported the same way
+        print('FAIL %s (%.1f s): %s' % (session.name, time.monotonic() - started, error), file=sys.stderr)
+        if not isinstance(error, Failure):
+            traceback.print_exc()
+        try:
+            session.report_failure()
+        except Exception:  # noqa: BLE001 - the report must not hide the failure
+            traceback.print_exc()
+        return False, isinstance(error, (KeyboardInterrupt, SystemExit))
+    finally:
+        session.close()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('--mirvak')
@@ -61,32 +84,18 @@ def main():
         parser.error('unknown scenario: %s' % ', '.join(unknown))
     missing = missing_tools()
     if missing:
-        print('skipped: missing %s (Debian: xvfb xdotool x11-xkb-utils xclip)' % ', '.join(missing))
+        print('skipped: missing %s (Debian: %s)' % (', '.join(missing), TOOL_PACKAGES))
         return SKIP
     # ctest ends a test that runs too long with SIGTERM: clean up as on any failure.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit('terminated'))
 
     failed = []
     for name in args.scenarios or list(scenarios):
-        started = time.monotonic()
-        session = Session(args.mirvak, args.artifacts, name)
-        try:
-            scenarios[name](session)
-            print('PASS %s (%.1f s)' % (name, time.monotonic() - started))
-        except BaseException as error:  # noqa: B902 - a failure of any kind is reported the same way
-            print('FAIL %s (%.1f s): %s' % (name, time.monotonic() - started, error), file=sys.stderr)
-            if not isinstance(error, Failure):
-                traceback.print_exc()
-            try:
-                session.report_failure()
-            except Exception:  # noqa: BLE001 - the report must not hide the failure
-                traceback.print_exc()
+        passed, interrupted = run_one(Session(args.mirvak, args.artifacts, name), scenarios[name])
+        if not passed:
             failed.append(name)
-            if isinstance(error, (KeyboardInterrupt, SystemExit)):
-                session.close()
-                break
-        finally:
-            session.close()
+        if interrupted:
+            break
     return 1 if failed else 0
 
 

@@ -31,8 +31,9 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, '..', 'e2e'))
 
-from harness import (SKIP, MISSING_LINES, Failure, Session, check, line_file_bytes,  # noqa: E402
+from harness import (SKIP, MISSING_LINES, TOOL_PACKAGES, Failure, Session, check, line_file_bytes,  # noqa: E402
                      missing_tools, read_bytes)
+from run_e2e import run_one  # noqa: E402
 
 FIELD_CODES = re.compile(r'^%[fFuUdDnNickvm]$')
 
@@ -341,36 +342,20 @@ def start_installed(s, argv, root, ids):
     s.focus()
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument('--build', required=True)
-    parser.add_argument('--artifacts', default=os.path.join(os.getcwd(), 'install-artifacts'))
-    parser.add_argument('--icon-sizes', default='16,32,48,64,72', help='the sizes the build draws, comma-separated')
-    args = parser.parse_args()
-    tools = ['dpkg-deb', 'desktop-file-validate', 'appstreamcli', 'update-mime-database', 'cmake', 'gio']
-    missing = missing_tools() + [tool for tool in tools if shutil.which(tool) is None]
-    if missing:
-        print('skipped: missing %s (Debian: xvfb xdotool x11-xkb-utils xclip dpkg-dev desktop-file-utils '
-              'appstream shared-mime-info libglib2.0-bin)' % ', '.join(missing))
-        return SKIP
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit('terminated'))
+def scenario(s, args):
+    deb = build_deb(os.path.join(args.build), os.path.join(s.root, 'package'))
+    check_fields(deb)
+    check_lintian(deb)
+    root = os.path.join(s.root, 'installed')
+    run('dpkg', '-x', deb, root)
+    exec_line = check_tree(root, [int(n) for n in args.icon_sizes.split(',')])
+    argv = [word for word in shlex.split(exec_line) if not FIELD_CODES.match(word)]
+    check(argv and '/' not in argv[0], 'Exec=%s: not a program found on PATH' % exec_line)
 
-    s = Session(os.path.join(args.build, 'mirvak'), args.artifacts, 'installed_package')
-    lib = None
+    # The program's folder as installed under /usr: not writable by the user.
+    lib = os.path.join(root, 'usr', 'lib', 'mirvak')
+    os.chmod(lib, 0o555)
     try:
-        started = time.monotonic()
-        deb = build_deb(os.path.join(args.build), os.path.join(s.root, 'package'))
-        check_fields(deb)
-        check_lintian(deb)
-        root = os.path.join(s.root, 'installed')
-        run('dpkg', '-x', deb, root)
-        exec_line = check_tree(root, [int(n) for n in args.icon_sizes.split(',')])
-        argv = [word for word in shlex.split(exec_line) if not FIELD_CODES.match(word)]
-        check(argv and '/' not in argv[0], 'Exec=%s: not a program found on PATH' % exec_line)
-
-        # The program's folder as installed under /usr: not writable by the user.
-        lib = os.path.join(root, 'usr', 'lib', 'mirvak')
-        os.chmod(lib, 0o555)
         ids = unprivileged()
         os.chmod(s.root, 0o755)
         s.state_file = os.path.join(s.runtime, 'state.json')
@@ -404,20 +389,28 @@ def main():
         check(not os.path.exists(os.path.join(older, 'note1.mvk')), 'note1.mvk written to %s' % older)
         check_desktop_shortcut(s, root, ids, workdir)
         check_launcher_fallback(s, argv, root, ids)
-        print('PASS installed_package (%.1f s)' % (time.monotonic() - started))
-        return 0
-    except BaseException as error:  # noqa: B902 - a failure of any kind is reported the same way
-        print('FAIL installed_package: %s' % error, file=sys.stderr)
-        try:
-            s.report_failure()
-        except Exception as report_error:  # noqa: BLE001 - the report must not hide the failure
-            print('(no report: %s)' % report_error, file=sys.stderr)
-        return 1
     finally:
-        s.kill_app()
-        if lib and os.path.isdir(lib):
-            os.chmod(lib, 0o755)
-        s.close()
+        # Writable again, so the session can remove its folder.
+        os.chmod(lib, 0o755)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument('--build', required=True)
+    parser.add_argument('--artifacts', default=os.path.join(os.getcwd(), 'install-artifacts'))
+    parser.add_argument('--icon-sizes', default='16,32,48,64,72', help='the sizes the build draws, comma-separated')
+    args = parser.parse_args()
+    tools = ['dpkg-deb', 'desktop-file-validate', 'appstreamcli', 'update-mime-database', 'cmake', 'gio']
+    missing = missing_tools() + [tool for tool in tools if shutil.which(tool) is None]
+    if missing:
+        print('skipped: missing %s (Debian: %s dpkg-dev desktop-file-utils appstream '
+              'shared-mime-info libglib2.0-bin)' % (', '.join(missing), TOOL_PACKAGES))
+        return SKIP
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit('terminated'))
+
+    passed, _ = run_one(Session(os.path.join(args.build, 'mirvak'), args.artifacts, 'installed_package'),
+                        lambda s: scenario(s, args))
+    return 0 if passed else 1
 
 
 if __name__ == '__main__':

@@ -1,15 +1,8 @@
 """The calculator: keys and the panel dragged out of its page."""
 
-import os
-import random
-import re
-import signal
-import subprocess
 import time
 
-from harness import (KEY, SKIP, STATUS_NORMAL, STATUS_NOTICE, Failure, Session, check,  # noqa: F401
-                     line_file_bytes, missing_tools, read_bytes, ERROR_HEADER, MISSING_LINES,
-                     PAGE_KEYS, EDITABLE, on_page, request_close, drag, floating_calc_windows, overlaps)
+from harness import check, drag, floating_calc_windows, on_page, overlaps, request_close
 
 
 def scenario_calculator(s):

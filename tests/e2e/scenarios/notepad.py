@@ -7,9 +7,7 @@ import signal
 import subprocess
 import time
 
-from harness import (KEY, SKIP, STATUS_NORMAL, STATUS_NOTICE, Failure, Session, check,  # noqa: F401
-                     line_file_bytes, missing_tools, read_bytes, ERROR_HEADER, MISSING_LINES,
-                     PAGE_KEYS, EDITABLE, on_page, request_close, drag, floating_calc_windows, overlaps)
+from harness import Failure, check, line_file_bytes, read_bytes
 
 
 def scenario_notepad_text(s):

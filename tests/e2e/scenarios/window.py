@@ -1,15 +1,10 @@
 """The window, its command keys, start-up files, layout switch and status line."""
 
 import os
-import random
-import re
-import signal
-import subprocess
 import time
 
-from harness import (KEY, SKIP, STATUS_NORMAL, STATUS_NOTICE, Failure, Session, check,  # noqa: F401
-                     line_file_bytes, missing_tools, read_bytes, ERROR_HEADER, MISSING_LINES,
-                     PAGE_KEYS, EDITABLE, on_page, request_close, drag, floating_calc_windows, overlaps)
+from harness import (EDITABLE, ERROR_HEADER, KEY, MISSING_LINES, PAGE_KEYS, STATUS_NORMAL, STATUS_NOTICE, check,
+                     line_file_bytes, on_page, read_bytes)
 
 
 def scenario_window_keys(s):
