@@ -28,8 +28,9 @@ const std::array<unsigned char, 65536> &byteTable();
 // The character of a byte.
 QChar charOf1251(unsigned char byte);
 // The text with every character that Windows-1251 cannot hold (U+0000 included)
-// replaced by '?' (a surrogate pair by a single '?'): the input filter of the text boxes. Line and paragraph separators
-// (U+2028, U+2029) are kept: they are line breaks, which the line file writes as CR LF.
+// replaced by '?' (a surrogate pair by a single '?'): the input filter of the text boxes.
+// Line and paragraph separators (U+2028, U+2029) are kept: they are line breaks, which the
+// line file writes as CR LF.
 QString restrictTo1251(QStringView text);
 
 } // namespace text

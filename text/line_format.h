@@ -1,6 +1,6 @@
 #pragma once
 // The line-file format: a memo's text as 8-bit lines in code page 1251 joined by CR LF,
-// with no header and no byte-order mark. Plain logic; platform/file_io.h puts the bytes
+// with no header and no byte-order mark. Plain logic; platform/line_file.h puts the bytes
 // on disk.
 
 #include <QByteArray>

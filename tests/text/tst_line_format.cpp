@@ -1,5 +1,5 @@
-// The line-file coding: code page 1251 both ways, checked against ICU, and line breaks
-// both ways. Plain logic, no files.
+// The line-file coding: code page 1251 both ways, checked against ICU, line breaks both
+// ways, and the canonical form a load compares. Plain logic, no files.
 
 #include "text/code_page_1251.h"
 #include "text/line_format.h"
@@ -17,7 +17,12 @@ private slots:
     void writing();
     void reading_data();
     void reading();
+    void canonicalLineFile_data();
+    void canonicalLineFile();
+    void longestLine_data();
+    void longestLine();
     void tableMatchesIcu();
+    void byteTableHoldsEveryByteOnce();
     void allByteValuesRoundTrip();
     void unmappable_data();
     void unmappable();
@@ -83,6 +88,70 @@ void LineFormatTest::reading()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
     QCOMPARE(lineFileText(bytes), text);
+}
+
+void LineFormatTest::canonicalLineFile_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("canonical");
+
+    QTest::newRow("already canonical") << QByteArray("a\r\nb\r\n") << QByteArray("a\r\nb\r\n");
+    QTest::newRow("empty") << QByteArray() << QByteArray();
+    QTest::newRow("lone LF") << QByteArray("a\nb") << QByteArray("a\r\nb");
+    QTest::newRow("lone CR") << QByteArray("a\rb\r") << QByteArray("a\r\nb\r\n");
+    QTest::newRow("LF CR is two breaks") << QByteArray("a\n\rb") << QByteArray("a\r\n\r\nb");
+    QTest::newRow("CR LF beside a lone LF") << QByteArray("a\r\nb\nc") << QByteArray("a\r\nb\r\nc");
+    QTest::newRow("cut at a zero byte") << QByteArray("ab\0c\nd", 6) << QByteArray("ab");
+    QTest::newRow("high bytes kept") << QByteArray("\xcf\x98\n\xff") << QByteArray("\xcf\x98\r\n\xff");
+}
+
+void LineFormatTest::canonicalLineFile()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, canonical);
+    const QByteArray result = text::canonicalLineFile(bytes);
+    QCOMPARE(result, canonical);
+    // The program writes the canonical form for the text these bytes read as.
+    QCOMPARE(result, lineFileBytes(lineFileText(bytes)));
+    // A file already in that form is not copied (large notes load without a second buffer).
+    if (bytes == canonical && !bytes.isEmpty())
+        QCOMPARE(result.constData(), bytes.constData());
+}
+
+void LineFormatTest::longestLine_data()
+{
+    QTest::addColumn<QByteArray>("lineFile");
+    QTest::addColumn<qsizetype>("longest");
+
+    QTest::newRow("empty") << QByteArray() << qsizetype(0);
+    QTest::newRow("one line") << QByteArray("abc") << qsizetype(3);
+    QTest::newRow("breaks are no characters") << QByteArray("ab\r\ncde\r\n") << qsizetype(3);
+    QTest::newRow("longest last") << QByteArray("a\r\nbcde") << qsizetype(4);
+    QTest::newRow("empty lines") << QByteArray("\r\n\r\n") << qsizetype(0);
+}
+
+void LineFormatTest::longestLine()
+{
+    QFETCH(QByteArray, lineFile);
+    QFETCH(qsizetype, longest);
+    QCOMPARE(text::longestLine(lineFile), longest);
+}
+
+void LineFormatTest::byteTableHoldsEveryByteOnce()
+{
+    // Every byte but 0 belongs to exactly one code unit, and back.
+    const std::array<unsigned char, 65536> &table = byteTable();
+    int entries = 0;
+    for (int c = 0; c < 65536; ++c) {
+        const unsigned char byte = table[size_t(c)];
+        if (byte == 0)
+            continue;
+        ++entries;
+        QCOMPARE(charOf1251(byte).unicode(), char16_t(c));
+        QCOMPARE(byteOf1251(char16_t(c)), int(byte));
+    }
+    QCOMPARE(entries, 255);
+    QCOMPARE(byteOf1251(0), -1);
 }
 
 void LineFormatTest::tableMatchesIcu()
