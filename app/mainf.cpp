@@ -192,7 +192,7 @@ void Tmainf::finishWork()
 {
     QGuiApplication::sync();
     QCoreApplication::processEvents();
-    m_noteSlots->flushSave();
+    ui->TabSheet__NOTE->flushSave();
 }
 
 // The laid-out place, or just inside the screen's free area when the window would stick

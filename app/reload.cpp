@@ -45,5 +45,5 @@ void Tmainf::RESTARTExecute()
     // The alarm list, after the other files, at start-up only: F5 leaves the list, its
     // selection and the editor fields alone.
     if (!visibleFlag())
-        m_alarmsPage->loadFile();
+        ui->TabSheet_BUDIL->loadFile();
 }

@@ -153,8 +153,7 @@ void TestKeyLayouts::altKeys_data()
     row("no symbol: the US R key", kScanR, 0, "Action4_1", desktop);
     // The program's own layout replaces the desktop's: every key by its place.
     row("own English over fr: the US Q key", kScanQ, 'a', "Action1_1", int(text::InputLayout::English));
-    row("own Russian over dvorak: the US Q key", kScanQ, kSymApostrophe, "Action1_1",
-        int(text::InputLayout::Russian));
+    row("own Russian over dvorak: the US Q key", kScanQ, kSymApostrophe, "Action1_1", int(text::InputLayout::Russian));
 }
 
 void TestKeyLayouts::altKeys()
