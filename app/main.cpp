@@ -2,6 +2,7 @@
 #include "app/mainf.h"
 
 #include "about/about_page.h"
+#include "pages/help_banner.h"
 #include "platform/desktop.h"
 #include "platform/paths.h"
 #include "platform/quit_signals.h"
@@ -52,7 +53,7 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("mirvak"));
     QApplication::setApplicationVersion(QStringLiteral(MIRVAK_VERSION));
     // The help file name of the application; no control asks for help by context.
-    application.setProperty("helpFile", QStringLiteral("HELP.hlp"));
+    application.setProperty("helpFile", pages::kHelpFile);
 
     // One copy per notes folder: a second start shows the running copy's window and ends
     // before it reads or writes anything.
