@@ -52,6 +52,18 @@ def _die_with_parent():
     libc.prctl(1, signal.SIGKILL)
 
 
+def as_user(ids):
+    """A preexec function: the child runs as ids (uid, gid) when they are given, and dies with
+    the runner (set after the change of user, which clears the parent-death signal)."""
+    def child():
+        if ids:
+            os.setgroups([])
+            os.setgid(ids[1])
+            os.setuid(ids[0])
+        _die_with_parent()
+    return child
+
+
 def missing_tools():
     tools = ('Xvfb', 'openbox', 'xdotool', 'setxkbmap', 'xclip', 'xprop')
     return [tool for tool in tools if shutil.which(tool) is None]

@@ -14,7 +14,6 @@ log. Exit status 77 when a tool is missing.
 """
 
 import argparse
-import ctypes
 import gzip
 import os
 import pwd
@@ -31,7 +30,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, '..', 'e2e'))
 
-from harness import (SKIP, MISSING_LINES, TOOL_PACKAGES, Failure, Session, check, line_file_bytes,  # noqa: E402
+from harness import (SKIP, MISSING_LINES, TOOL_PACKAGES, Failure, Session, as_user, check, line_file_bytes,  # noqa: E402
                      missing_tools, read_bytes)
 from run_e2e import run_one  # noqa: E402
 
@@ -215,18 +214,6 @@ class Launched:
         deadline = time.monotonic() + timeout
         while self.poll() is None and time.monotonic() < deadline:
             time.sleep(0.05)
-
-
-def as_user(ids):
-    """A preexec function that drops to the unprivileged user (when ids are given)."""
-    def child():
-        if ids:
-            os.setgroups([])
-            os.setgid(ids[1])
-            os.setuid(ids[0])
-        # After the change of user: it clears the parent-death signal.
-        ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGKILL)
-    return child
 
 
 def seed_notes(s, ids):

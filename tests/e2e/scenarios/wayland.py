@@ -1,6 +1,5 @@
 """The program on a Wayland session: a headless sway, keys typed with wtype."""
 
-import ctypes
 import os
 import pwd
 import shutil
@@ -8,7 +7,7 @@ import signal
 import subprocess
 import time
 
-from harness import Failure, check, line_file_bytes
+from harness import Failure, as_user, check, line_file_bytes
 
 SWAY_CONFIG = 'output HEADLESS-1 resolution 1024x768\n'
 
@@ -17,17 +16,6 @@ def _need(*tools):
     missing = [tool for tool in tools if shutil.which(tool) is None]
     if missing:
         raise Failure('missing %s (Debian: sway wtype grim qt6-wayland)' % ', '.join(missing))
-
-
-def _as_user(ids):
-    """A preexec function: the child runs as ids (uid, gid) when given, and dies with the runner."""
-    def child():
-        if ids:
-            os.setgroups([])
-            os.setgid(ids[1])
-            os.setuid(ids[0])
-        ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGKILL)
-    return child
 
 
 def scenario_wayland_smoke(s):
@@ -52,7 +40,7 @@ def scenario_wayland_smoke(s):
     compositor = subprocess.Popen(
         ['sway', '-c', config], env=dict(env, WLR_BACKENDS='headless', WLR_LIBINPUT_NO_DEVICES='1',
                                           WLR_RENDERER='pixman'),
-        stdout=subprocess.DEVNULL, stderr=open(os.path.join(s.root, 'sway.log'), 'wb'), preexec_fn=_as_user(ids))
+        stdout=subprocess.DEVNULL, stderr=open(os.path.join(s.root, 'sway.log'), 'wb'), preexec_fn=as_user(ids))
     try:
         deadline = time.monotonic() + 20
         sockets = []
@@ -67,7 +55,7 @@ def scenario_wayland_smoke(s):
         except BaseException:
             os.makedirs(s.artifacts, exist_ok=True)
             shot = os.path.join(s.artifacts, 'wayland.png')
-            subprocess.run(['grim', os.path.join(runtime, 'shot.png')], env=env, preexec_fn=_as_user(ids),
+            subprocess.run(['grim', os.path.join(runtime, 'shot.png')], env=env, preexec_fn=as_user(ids),
                            timeout=20)
             if os.path.exists(os.path.join(runtime, 'shot.png')):
                 shutil.copy(os.path.join(runtime, 'shot.png'), shot)
@@ -101,7 +89,7 @@ def _drive(s, env, ids, runtime):
     s.app_runs += 1
     log = open(os.path.join(s.root, 'app-%d.log' % s.app_runs), 'wb')
     s.app = subprocess.Popen([s.exe], cwd=s.prog, env=app_env, stdout=log, stderr=subprocess.STDOUT,
-                             preexec_fn=_as_user(ids))
+                             preexec_fn=as_user(ids))
     # The probe answers SIGUSR1 once its handler is set (SigCgt: the signals caught).
     deadline = time.monotonic() + 30
     while not _catches(s.app.pid, signal.SIGUSR1):
@@ -113,7 +101,7 @@ def _drive(s, env, ids, runtime):
 
     def wtype(*arguments):
         # A pause first: a new virtual keyboard's first key may come before its keymap.
-        subprocess.run(['wtype', '-s', '300', *arguments], env=env, preexec_fn=_as_user(ids), timeout=20,
+        subprocess.run(['wtype', '-s', '300', *arguments], env=env, preexec_fn=as_user(ids), timeout=20,
                        check=True)
 
     text = 'Wayland, 42'
