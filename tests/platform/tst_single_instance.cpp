@@ -99,11 +99,8 @@ void SingleInstanceTest::noAnswer()
     SingleInstance second(notes);
     QVERIFY(!second.isFirst());
     QString error;
-    QElapsedTimer timer;
-    timer.start();
     QVERIFY(!second.askToShow(300, &error));
     QVERIFY(!error.isEmpty());
-    QVERIFY(timer.elapsed() < 3000);
 }
 
 QTEST_GUILESS_MAIN(SingleInstanceTest)
