@@ -14,36 +14,36 @@
 void Tmainf::RESTARTExecute()
 {
     // 1. Both scroll bars (runs RadioButton4Click when it was not checked).
-    ui->TabSheet9->showBothScrollBars();
+    interfacePage().showBothScrollBars();
 
     // 2. Start-up note. 3. Date stamp. No slot is current while they load (see there).
-    ui->TabSheet__NOTE->loadStartupNote(ui->TabSheet1->noteFileName(), [this]() -> std::optional<QString> {
-        if (!ui->TabSheet9->stampOnLoad())
+    noteSlots().loadStartupNote(filesPage().noteFileName(), [this]() -> std::optional<QString> {
+        if (!interfacePage().stampOnLoad())
             return std::nullopt;
-        return app::stampLine(ui->TabSheet_ORG->calendarDate(), ui->TabSheet_ORG->stampTime());
+        return app::stampLine(organizerPage().calendarDate(), organizerPage().stampTime());
     });
 
     // 4. Links. 5. Help text, whose missing line also goes into the help page. 6. Banner.
-    ui->TabSheet__LINKS->reload();
-    ui->TabSheet_HELP->reload();
+    linksPage().reload();
+    helpPage().reload();
     // The organizer memo keeps its own file; a missing one is simply empty.
-    ui->TabSheet_ORG->reload();
+    organizerPage().reload();
 
     // 7. Slot 1.
-    ui->TabSheet__NOTE->selectFirstSlot();
+    noteSlots().selectFirstSlot();
 
     // 8.-10. Animation step, calculator registers, backup restore button.
-    ui->TabSheet_ABOUT->resetJokeStep();
-    ui->TabSheet_KALK->reload();
-    ui->TabSheet3->enableRestoreIfBackupExists();
+    aboutPage().resetJokeStep();
+    calcPage().reload();
+    configPage().enableRestoreIfBackupExists();
 
     // 11.-13. Notes page, normal status text, the (empty) configuration command.
     command(QStringLiteral("Action1_1"))->trigger();
-    ui->Panel1->showNormal();
+    statusLine().showNormal();
     command(QStringLiteral("ConfigA"))->trigger();
 
     // The alarm list, after the other files, at start-up only: F5 leaves the list, its
     // selection and the editor fields alone.
     if (!visibleFlag())
-        ui->TabSheet_BUDIL->loadFile();
+        alarmsPage().loadFile();
 }
