@@ -7,6 +7,7 @@
 #include "platform/quit_signals.h"
 #include "platform/single_instance.h"
 #include "platform/taskbar.h"
+#include "widgets/deferred_look.h"
 #ifdef MIRVAK_STATE_PROBE
 #include "app/state_probe.h"
 #endif
@@ -67,9 +68,11 @@ int main(int argc, char *argv[])
     }
 
     platform::setupApplication();
-    QApplication::setWindowIcon(about::AboutPage::logoIcon());
 
     Tmainf window;
+    // The icon's images are decoded once the first frame is out: the frame does not wait
+    // for them.
+    widgets::afterFirstFrame(&window, [] { QApplication::setWindowIcon(about::AboutPage::logoIcon()); });
 #ifdef MIRVAK_STATE_PROBE
     app::installStateProbe(&window);
 #endif
