@@ -44,11 +44,13 @@ if [ $quick = 1 ]; then
     idle_args="--seconds 3 --runs 1"
     save_args="--sizes 1,64"
     notes_args="--size 1024 --runs 1 --capacity-sizes 64 --capacity-stop 200"
+    pages_args="--runs 1"
 else
     startup_args="--runs 15"
     idle_args="--seconds 20"
     save_args=""
     notes_args=""
+    pages_args="--runs 5"
 fi
 
 commit=$(git -C "$here" rev-parse --short=12 HEAD 2>/dev/null || echo unknown)
@@ -104,9 +106,15 @@ missing() { printf '\n## %s\n\nNot built: %s.\n' "$1" "$2" >>"$results"; }
 if has startup_bench; then
     # shellcheck disable=SC2086
     run "Start-up (bench/startup)" "$b/startup/startup_bench" $startup_args "$build/mirvak" \
-        "$b/startup/startup_floor" "$b/startup/startup_floor_text"
+        "$b/startup/startup_floor_editor" "$b/startup/startup_floor" "$b/startup/startup_floor_text"
 else
     missing "Start-up (bench/startup)" "the X11 development files (libx11-dev) are missing"
+fi
+if has startup_pages; then
+    # shellcheck disable=SC2086
+    run "Start-up by page (bench/startup)" "${offscreen[@]}" "$b/startup/startup_pages" $pages_args
+else
+    missing "Start-up by page (bench/startup)" "Qt Test is missing"
 fi
 # shellcheck disable=SC2086
 run "Idle (bench/idle)" "$b/idle/idle_bench" $idle_args --unmapped "$build/mirvak" "$b/idle/idle_floor" \
