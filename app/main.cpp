@@ -45,6 +45,10 @@ int main(int argc, char *argv[])
     if (endsBeforeStart(argc, argv, &status))
         return status;
 
+    // Without shared-memory images the idle window wakes once a second, for the clock,
+    // and its frames are no slower (bench/paint); a user's own setting stands.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("mirvak"));
     QApplication::setApplicationDisplayName(QStringLiteral("Mirvak"));
