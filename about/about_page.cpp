@@ -6,6 +6,7 @@
 #include "platform/file_io.h"
 #include "ui_about_page.h"
 #include "widgets/control_state.h"
+#include "widgets/deferred_look.h"
 #include "widgets/look.h"
 
 #include <QEvent>
@@ -51,7 +52,8 @@ AboutPage::AboutPage(QWidget *parent) : QWidget(parent), m_ui(std::make_unique<U
 
     setTag(m_ui->LOGO, 0);
     setTag(m_ui->logo_label, 0);
-    setupLook();
+    setupState();
+    m_look = new widgets::DeferredLook(this, [this] { setupLook(); });
 
     // Moves without a button reach only widgets that track the mouse. The version label
     // and the two frames do not: the mouse over them changes nothing.
@@ -71,27 +73,33 @@ AboutPage::~AboutPage() = default;
 
 QLabel *AboutPage::nameLabel() const { return m_ui->name; }
 
+void AboutPage::setupState()
+{
+    setTextColour(m_ui->logo_label, kBlack);
+    m_ui->name->setText(authorName());
+    m_ui->Label_site->setText(siteCaption(authorSite()));
+    m_ui->Label_mail->setText(mailCaption(authorMail()));
+    for (QLabel *link : {m_ui->Label_site, m_ui->Label_mail}) {
+        setTextColour(link, kNavy);
+        link->setCursor(Qt::PointingHandCursor);
+    }
+    m_ui->LOGO->resize(32, 32);
+    m_ui->LOGO->setCursor(Qt::WhatsThisCursor);
+}
+
+void AboutPage::ensureLook() { m_look->ensure(); }
+
 void AboutPage::setupLook()
 {
     const QString sans = QStringLiteral("MS Sans Serif");
     m_ui->version->setFont(pixelFont(sans, 11, false));
     m_ui->logo_label->setFont(pixelFont(QStringLiteral("Palatino Linotype"), 24, true));
-    setTextColour(m_ui->logo_label, kBlack);
     m_ui->name->setFont(pixelFont(sans, 19, true));
-    m_ui->name->setText(authorName());
-    m_ui->Label_site->setText(siteCaption(authorSite()));
-    m_ui->Label_mail->setText(mailCaption(authorMail()));
-    for (QLabel *link : {m_ui->Label_site, m_ui->Label_mail}) {
+    for (QLabel *link : {m_ui->Label_site, m_ui->Label_mail})
         link->setFont(pixelFont(QStringLiteral("Verdana"), 13, true));
-        setTextColour(link, kNavy);
-        link->setCursor(Qt::PointingHandCursor);
-    }
     for (QLabel *label : {m_ui->logo_label, m_ui->name, m_ui->Label_site, m_ui->Label_mail})
         fitCaption(label);
-
     m_ui->LOGO->setPixmap(logoIcon().pixmap(QSize(32, 32)));
-    m_ui->LOGO->resize(32, 32);
-    m_ui->LOGO->setCursor(Qt::WhatsThisCursor);
 }
 
 QByteArray AboutPage::logoIconFile()
@@ -105,9 +113,14 @@ QByteArray AboutPage::logoIconFile()
 
 QIcon AboutPage::logoIcon()
 {
-    QIcon icon;
-    for (int size : {MIRVAK_ICON_SIZES})
-        icon.addFile(QStringLiteral(":/about/logo-%1.png").arg(size), QSize(size, size));
+    // One icon for every caller: each image is decoded once, when a size is first asked
+    // for, and the window and the logo share the decoded images.
+    static const QIcon icon = [] {
+        QIcon images;
+        for (int size : {MIRVAK_ICON_SIZES})
+            images.addFile(QStringLiteral(":/about/logo-%1.png").arg(size), QSize(size, size));
+        return images;
+    }();
     return icon;
 }
 

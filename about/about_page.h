@@ -14,6 +14,10 @@
 class QLabel;
 class QTimer;
 
+namespace widgets {
+class DeferredLook;
+}
+
 namespace Ui {
 class AboutPage;
 }
@@ -28,6 +32,10 @@ public:
     // moving over it.
     explicit AboutPage(QWidget *parent = nullptr);
     ~AboutPage() override;
+
+    // Makes the page's look (caption fonts and their fitting, the logo picture) now, if
+    // its first show has not made it yet: the window calls it once its first frame is out.
+    void ensureLook();
 
     void setServices(widgets::PageServices services) { m_services = std::move(services); }
     // The author's name, whose click the window hands to the help page.
@@ -73,12 +81,15 @@ private:
     void applyJokeState(const JokeState &state);
     // Both link texts navy: `Label_site` first, then `Label_mail`.
     void linksNavy();
+    // What the program reads before the look is made: texts, colours, cursors, the logo's size.
+    void setupState();
     void setupLook();
 
     std::unique_ptr<Ui::AboutPage> m_ui;
     widgets::PageServices m_services;
     QTimer *Timer_JOKE = nullptr;
     qint32 joke_step = kFirstStep;
+    widgets::DeferredLook *m_look = nullptr;
 };
 
 } // namespace about

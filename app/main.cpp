@@ -8,6 +8,7 @@
 #include "platform/quit_signals.h"
 #include "platform/single_instance.h"
 #include "platform/taskbar.h"
+#include "widgets/deferred_look.h"
 #ifdef MIRVAK_STATE_PROBE
 #include "app/state_probe.h"
 #endif
@@ -45,6 +46,10 @@ int main(int argc, char *argv[])
     if (endsBeforeStart(argc, argv, &status))
         return status;
 
+    // Without shared-memory images the idle window wakes once a second, for the clock,
+    // and its frames are no slower (bench/paint); a user's own setting stands.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("mirvak"));
     QApplication::setApplicationDisplayName(QStringLiteral("Mirvak"));
@@ -68,9 +73,11 @@ int main(int argc, char *argv[])
     }
 
     platform::setupApplication();
-    QApplication::setWindowIcon(about::AboutPage::logoIcon());
 
     Tmainf window;
+    // The icon's images are decoded once the first frame is out: the frame does not wait
+    // for them.
+    widgets::afterFirstFrame(&window, [] { QApplication::setWindowIcon(about::AboutPage::logoIcon()); });
 #ifdef MIRVAK_STATE_PROBE
     app::installStateProbe(&window);
 #endif

@@ -21,6 +21,7 @@
 #include "ui_mainf.h"
 #include "widgets/control_state.h"
 #include "widgets/cp1251_validator.h"
+#include "widgets/deferred_look.h"
 #include "widgets/key_router.h"
 #include "widgets/memo.h"
 #include "widgets/page_tabs.h"
@@ -76,6 +77,14 @@ Tmainf::Tmainf(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     setupLook();
     setupCommands();
     setupPages();
+    // The first frame shows the notepad: the other pages' looks (fonts that load font
+    // engines, captions measured to fit, pictures) are made at their first show or once
+    // that frame is out.
+    widgets::afterFirstFrame(this, [this] {
+        ui->TabSheet_ABOUT->ensureLook();
+        ui->TabSheet_KALK->ensureLook();
+        ui->TabSheet_HELP->ensureLook();
+    });
 
     // Notes left in older places move into the home folder before slot 1 is read; what the
     // launcher and the move have to say is logged after the start-up reload, whose last
@@ -162,7 +171,9 @@ void Tmainf::setupPages()
     ui->tin->setServices(services);
 
     ui->TabSheet_BUDIL->setServices(services);
-    ui->TabSheet_BUDIL->setAlarmsServices({QLocale::system(), this, {}, {}, services.appendError});
+    // The alarms read the time of the clock's tick: one reading of the local time a tick.
+    ui->TabSheet_BUDIL->setAlarmsServices(
+        {QLocale::system(), this, [status] { return status->now(); }, {}, services.appendError});
     ui->TabSheet_ABOUT->setServices(services);
     // The author's name on the About page unlocks the help texts for editing.
     widgets::onClick(ui->TabSheet_ABOUT->nameLabel(), ui->TabSheet_HELP, &pages::HelpPage::nameClick);

@@ -108,13 +108,18 @@ void StatusLine::setStatusText(const QString &text)
     m_ui->chL->setAccessibleName(text);
 }
 
-void StatusLine::UpdateClock() { m_ui->tl->setText(clockText(QTime::currentTime())); }
+void StatusLine::UpdateClock() { m_ui->tl->setText(clockText(m_now().time())); }
 
 void StatusLine::Timer1Timer()
 {
-    UpdateClock();
+    // One reading of the local time serves the whole tick: the clock, then the alarms.
+    m_tickTime = m_now();
+    m_ui->tl->setText(clockText(m_tickTime.time()));
     m_services.command(QStringLiteral("alarm"));
+    m_tickTime = QDateTime();
 }
+
+QDateTime StatusLine::now() const { return m_tickTime.isValid() ? m_tickTime : m_now(); }
 
 void StatusLine::chLClick()
 {

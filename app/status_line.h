@@ -6,7 +6,9 @@
 #include "text/key_tables.h"
 #include "widgets/page_services.h"
 
+#include <QDateTime>
 #include <QFrame>
+#include <functional>
 #include <memory>
 
 class QTimer;
@@ -28,6 +30,13 @@ public:
 
     // The normal status text, as the reload leaves it.
     void showNormal();
+
+    // The local wall clock the status line reads (QDateTime::currentDateTime unless a
+    // test sets another).
+    void setClock(std::function<QDateTime()> now) { m_now = std::move(now); }
+    // The time of the tick now running, read once for the clock and the alarms; outside a
+    // tick, a fresh reading.
+    QDateTime now() const;
 
     void Timer1Timer();
     void UpdateClock();
@@ -53,6 +62,9 @@ private:
     widgets::PageServices m_services;
     // The platform said the window is not on the screen (unmapped).
     bool m_unexposed = false;
+    std::function<QDateTime()> m_now = [] { return QDateTime::currentDateTime(); };
+    // Valid only while a tick runs.
+    QDateTime m_tickTime;
 };
 
 } // namespace app

@@ -33,7 +33,7 @@ fi
 known=$(ninja -C "$build" -t targets all 2>/dev/null | sed -n 's/^\([a-z_]*\): .*/\1/p')
 has() { grep -qx "$1" <<<"$known"; }
 targets="mirvak"
-for t in startup_bench startup_floor startup_floor_text idle_bench idle_floor idle_tick save_bench notes_bench; do
+for t in startup_bench startup_floor startup_floor_editor startup_floor_text startup_pages idle_bench idle_floor idle_tick save_bench notes_bench paint_bench; do
     if has $t; then targets="$targets $t"; fi
 done
 # shellcheck disable=SC2086
@@ -44,11 +44,15 @@ if [ $quick = 1 ]; then
     idle_args="--seconds 3 --runs 1"
     save_args="--sizes 1,64"
     notes_args="--size 1024 --runs 1 --capacity-sizes 64 --capacity-stop 200"
+    pages_args="--runs 1"
+    paint_args="--size 1024 --rounds 1 --repeats 3"
 else
     startup_args="--runs 15"
     idle_args="--seconds 20"
     save_args=""
     notes_args=""
+    pages_args="--runs 5"
+    paint_args=""
 fi
 
 commit=$(git -C "$here" rev-parse --short=12 HEAD 2>/dev/null || echo unknown)
@@ -104,9 +108,15 @@ missing() { printf '\n## %s\n\nNot built: %s.\n' "$1" "$2" >>"$results"; }
 if has startup_bench; then
     # shellcheck disable=SC2086
     run "Start-up (bench/startup)" "$b/startup/startup_bench" $startup_args "$build/mirvak" \
-        "$b/startup/startup_floor" "$b/startup/startup_floor_text"
+        "$b/startup/startup_floor_editor" "$b/startup/startup_floor" "$b/startup/startup_floor_text"
 else
     missing "Start-up (bench/startup)" "the X11 development files (libx11-dev) are missing"
+fi
+if has startup_pages; then
+    # shellcheck disable=SC2086
+    run "Start-up by page (bench/startup)" "${offscreen[@]}" "$b/startup/startup_pages" $pages_args
+else
+    missing "Start-up by page (bench/startup)" "Qt Test is missing"
 fi
 # shellcheck disable=SC2086
 run "Idle (bench/idle)" "$b/idle/idle_bench" $idle_args --unmapped "$build/mirvak" "$b/idle/idle_floor" \
@@ -122,6 +132,13 @@ if has notes_bench; then
     run "Large notes (bench/notes)" "${offscreen[@]}" "$b/notes/notes_bench" $notes_args
 else
     missing "Large notes (bench/notes)" "Qt Test is missing"
+fi
+
+if has paint_bench; then
+    # shellcheck disable=SC2086
+    run "Paint transport (bench/paint)" "$b/paint/paint_bench" $paint_args
+else
+    missing "Paint transport (bench/paint)" "Qt Test or the xcb headers are missing"
 fi
 
 mkdir -p "$(dirname "$out")"

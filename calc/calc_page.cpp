@@ -5,6 +5,7 @@
 #include "platform/error.h"
 #include "ui_calc_page.h"
 #include "widgets/control_state.h"
+#include "widgets/deferred_look.h"
 #include "widgets/look.h"
 
 #include <QApplication>
@@ -120,14 +121,36 @@ CalcPage::CalcPage(QWidget *parent) : QWidget(parent), m_ui(std::make_unique<Ui:
     m_calc = std::make_unique<Calculator>(separator.isEmpty() ? QChar(u',') : separator.at(0));
 
     QWidget *panel = m_ui->kalk_panel;
-    QFont displayFont(QStringLiteral("Verdana"));
-    displayFont.setPixelSize(16);
-    displayFont.setBold(true);
-    m_ui->kalk->setFont(displayFont);
     QPalette displayPalette = m_ui->kalk->palette();
     displayPalette.setColor(QPalette::Base, widgets::kSkyBlue);
     displayPalette.setColor(QPalette::Text, Qt::black);
     m_ui->kalk->setPalette(displayPalette);
+
+    for (const KeyRow &row : kKeys) {
+        auto *key = new QToolButton(panel);
+        key->setObjectName(QString::fromLatin1(row.name));
+        key->setText(QString::fromLatin1(row.caption));
+        key->setGeometry(row.left, row.top, row.width, row.height);
+        // Keys never take the focus, so the display keeps it while the user clicks.
+        key->setFocusPolicy(Qt::NoFocus);
+        platform::connectGuarded(key, &QToolButton::clicked, this, row.handler);
+        m_keys.push_back(key);
+    }
+    m_look = new widgets::DeferredLook(this, [this] { setupLook(); });
+    // The panel's click is the common one; the drag filter, installed after it, sees each
+    // event first and keeps the release that ends a drag from counting as a click.
+    widgets::onClick(panel, this, &CalcPage::kalk_panelClick);
+    panel->installEventFilter(this);
+}
+
+void CalcPage::ensureLook() { m_look->ensure(); }
+
+void CalcPage::setupLook()
+{
+    QFont displayFont(QStringLiteral("Verdana"));
+    displayFont.setPixelSize(16);
+    displayFont.setBold(true);
+    m_ui->kalk->setFont(displayFont);
     QFont labelFont = font();
     labelFont.setPixelSize(11);
     labelFont.setBold(true);
@@ -137,23 +160,12 @@ CalcPage::CalcPage(QWidget *parent) : QWidget(parent), m_ui(std::make_unique<Ui:
     QFont keyFont = font();
     keyFont.setPixelSize(13);
     keyFont.setBold(true);
-    for (const KeyRow &row : kKeys) {
-        auto *key = new QToolButton(panel);
-        key->setObjectName(QString::fromLatin1(row.name));
-        key->setText(QString::fromLatin1(row.caption));
-        key->setGeometry(row.left, row.top, row.width, row.height);
-        // Keys never take the focus, so the display keeps it while the user clicks.
-        key->setFocusPolicy(Qt::NoFocus);
+    for (QToolButton *key : m_keys) {
         QFont f = keyFont;
-        if (qstrcmp(row.caption, "=") == 0)
+        if (key->text() == QLatin1String("="))
             f.setPixelSize(24);
         key->setFont(f);
-        platform::connectGuarded(key, &QToolButton::clicked, this, row.handler);
     }
-    // The panel's click is the common one; the drag filter, installed after it, sees each
-    // event first and keeps the release that ends a drag from counting as a click.
-    widgets::onClick(panel, this, &CalcPage::kalk_panelClick);
-    panel->installEventFilter(this);
 }
 
 // Operator keys and memory keys read the display; a bad display throws before anything
@@ -200,7 +212,9 @@ void CalcPage::SpeedButton22Click()
 void CalcPage::showMemory()
 {
     m_ui->Label_memory->setText(m_calc->memoryLabel());
-    m_ui->Label_memory->adjustSize();
+    // Before the look is made the label keeps its place; the look sizes it to its text.
+    if (m_look->isApplied())
+        m_ui->Label_memory->adjustSize();
 }
 
 void CalcPage::digitKey(int digit) { m_ui->kalk->setText(m_calc->digitKey(m_ui->kalk->text(), digit)); }

@@ -9,6 +9,13 @@
 #include <QPointer>
 #include <QWidget>
 #include <memory>
+#include <vector>
+
+class QToolButton;
+
+namespace widgets {
+class DeferredLook;
+}
 
 namespace Ui {
 class CalcPage;
@@ -25,6 +32,10 @@ class CalcPage : public QWidget {
 public:
     explicit CalcPage(QWidget *parent = nullptr);
     ~CalcPage() override;
+
+    // Makes the page's look (the fonts of the display, the memory label and the keys) now,
+    // if its first show has not made it yet: the window calls it once its first frame is out.
+    void ensureLook();
 
     void setServices(widgets::PageServices services) { m_services = std::move(services); }
     Calculator &calculator() { return *m_calc; }
@@ -65,6 +76,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void setupLook();
     void digitKey(int digit);
     void showMemory();
     bool panelDrag(QEvent *event);
@@ -75,6 +87,8 @@ private:
     widgets::PageServices m_services;
     std::unique_ptr<Calculator> m_calc;
     QPointer<QWidget> m_floatingCalc;
+    std::vector<QToolButton *> m_keys;
+    widgets::DeferredLook *m_look = nullptr;
     QPoint m_dragStart;
     bool m_dragging = false;
     // The panel itself took the left press (a key's press can reach it only as moves and a

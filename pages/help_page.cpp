@@ -4,6 +4,7 @@
 #include "pages/help_banner.h"
 #include "platform/error.h"
 #include "ui_help_page.h"
+#include "widgets/deferred_look.h"
 #include "widgets/look.h"
 #include "widgets/memo.h"
 
@@ -18,10 +19,7 @@ HelpPage::HelpPage(QWidget *parent) : QWidget(parent), m_ui(std::make_unique<Ui:
     widgets::setBase(m_ui->memo_help, buttonFace);
     widgets::setBase(m_ui->HELP, buttonFace);
     widgets::centreLines(m_ui->HELP);
-    // The banner is drawn in characters: it needs a fixed-pitch font.
-    QFont banner = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    banner.setPixelSize(10);
-    m_ui->memo_help->setFont(banner);
+    m_look = new widgets::DeferredLook(this, [this] { setupLook(); });
 
     m_ui->memo_help->setPlainText(helpBanner());
     m_ui->memo_help->setScrollBars(widgets::ScrollBars::None);
@@ -32,6 +30,16 @@ HelpPage::HelpPage(QWidget *parent) : QWidget(parent), m_ui(std::make_unique<Ui:
 }
 
 HelpPage::~HelpPage() = default;
+
+void HelpPage::ensureLook() { m_look->ensure(); }
+
+void HelpPage::setupLook()
+{
+    // The banner is drawn in characters: it needs a fixed-pitch font.
+    QFont banner = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    banner.setPixelSize(10);
+    m_ui->memo_help->setFont(banner);
+}
 
 void HelpPage::reload()
 {

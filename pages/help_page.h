@@ -9,6 +9,10 @@
 #include <QWidget>
 #include <memory>
 
+namespace widgets {
+class DeferredLook;
+}
+
 namespace Ui {
 class HelpPage;
 }
@@ -20,6 +24,10 @@ class HelpPage : public QWidget {
 public:
     explicit HelpPage(QWidget *parent = nullptr);
     ~HelpPage() override;
+
+    // Makes the page's look (the banner's fixed-pitch font) now, if its first show has not
+    // made it yet: the window calls it once its first frame is out.
+    void ensureLook();
 
     void setServices(widgets::PageServices services) { m_services = std::move(services); }
 
@@ -33,10 +41,13 @@ public:
     void nameClick();
 
 private:
+    void setupLook();
+
     std::unique_ptr<Ui::HelpPage> m_ui;
     widgets::PageServices m_services;
     widgets::PageFile m_helpFile;
     widgets::PageFile m_bannerFile;
+    widgets::DeferredLook *m_look = nullptr;
 };
 
 } // namespace pages

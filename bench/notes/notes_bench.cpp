@@ -493,10 +493,42 @@ qint64 rssBytes()
     return 0;
 }
 
-// Child: prints "before after-load after-key" RSS in bytes for one program.
+double cpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// Child: prints "before after-load after-key" RSS in bytes for one program; for
+// "mirvak-start", "started after-F5 after-resize resize-CPU-ms": the program started with
+// the note in slot 1 (none for size 0), then F5, then one change of the window's width.
 int rssChild(const QString &which, const QString &base, qsizetype size)
 {
     const QByteArray bytes = text::lineFileBytes(noteText(size));
+    if (which == QLatin1String("mirvak-start")) {
+        Program p(base, [&](const QString &folder) {
+            if (size > 0)
+                writeFile(folder + QStringLiteral("/note1.mvk"), bytes);
+        });
+        settle();
+        QTest::qWait(200);
+        const qint64 started = rssBytes();
+        p.pressF5();
+        settle();
+        QTest::qWait(200);
+        const qint64 reloaded = rssBytes();
+        const double before = cpuMs();
+        p.window->resize(p.window->width() + 40, p.window->height());
+        settle();
+        const double resizeMs = cpuMs() - before;
+        QTest::qWait(200);
+        const qint64 resized = rssBytes();
+        std::printf("%lld %lld %lld %.3f\n", qlonglong(started), qlonglong(reloaded), qlonglong(resized), resizeMs);
+        std::fflush(stdout);
+        return 0;
+    }
     if (which == QLatin1String("mirvak")) {
         Program p(base);
         writeFile(p.path(QStringLiteral("note2.mvk")), bytes);
@@ -571,6 +603,45 @@ void benchMemory(const QString &base, qsizetype size, int runs)
                     (l - b) / double(size), (t - b) / double(size));
     }
     std::printf("  (target: mirvak <= 9.5 bytes per byte of note after loading and after typing)\n");
+
+    // Started with the note, after F5 and after one resize, each against the same program
+    // started without it; and the CPU one resize costs with and without the note.
+    const auto startChild = [&](qsizetype noteSize) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--rss"), QStringLiteral("mirvak-start"), QStringLiteral("--folder"), base,
+                     QStringLiteral("--size"), QString::number(noteSize >> 10)});
+        if (!child.waitForFinished(300000) || child.exitCode() != 0)
+            qFatal("the memory child failed: %s", child.readAllStandardError().constData());
+        const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
+        if (fields.size() != 4)
+            qFatal("the memory child printed no figures");
+        return std::array<double, 4>{fields[0].toDouble(), fields[1].toDouble(), fields[2].toDouble(),
+                                     fields[3].toDouble()};
+    };
+    std::array<std::vector<double>, 4> empty, full;
+    for (int run = 0; run < runs; ++run) {
+        const auto e = startChild(0);
+        const auto f = startChild(size);
+        for (size_t i = 0; i < 4; ++i) {
+            empty[i].push_back(e[i]);
+            full[i].push_back(f[i]);
+        }
+    }
+    std::printf("  mirvak started with the note, then F5, then one resize (RSS MiB; per byte against the\n"
+                "  same steps without the note):\n");
+    const char *steps[] = {"started", "after F5", "after resize"};
+    double worst = 0;
+    for (size_t i = 0; i < 3; ++i) {
+        const double withNote = median(full[i]), without = median(empty[i]);
+        const double perByte = (withNote - without) / double(size);
+        worst = std::max(worst, perByte);
+        std::printf("    %-13s %9.1f MiB  %9.1f MiB without  %6.2f B/B\n", steps[i], withNote / 1048576,
+                    without / 1048576, perByte);
+    }
+    std::printf("  worst of the three: %.2f bytes per byte (target <= 9.5: %s)\n", worst,
+                worst <= 9.5 ? "met" : "missed");
+    std::printf("  one resize: %.1f ms of CPU with the note, %.1f ms without\n", median(full[3]), median(empty[3]));
     std::fflush(stdout);
 }
 

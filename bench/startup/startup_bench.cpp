@@ -6,7 +6,13 @@
 // folder, and takes the first map of a top-level window whose _NET_WM_PID is the child.
 // The clock starts just before fork(), so exec, dynamic linking, Qt's set-up and the
 // window's construction are all inside the figure. VmHWM is read from /proc at the map
-// and again after a short settle (the first paint), then the child is killed.
+// and again after a short settle (the first paint), then the child is killed. CPU to map
+// is the time all the child's threads ran up to the map (/proc/<pid>/task/*/schedstat,
+// nanoseconds), so a wait for the X server does not count and work in another thread does.
+//
+// The second program is the floor, the bare editor window. Every round starts each program
+// once; the ratios to the floor are taken round by round (the machine's load changes
+// between rounds much more than within one) and their median is reported.
 
 #include "bench/common/stats.h"
 #include "bench/common/xvfb.h"
@@ -54,6 +60,7 @@ struct Sample {
     long hwmAtMapKiB = 0;
     long hwmSettledKiB = 0;
     long faultsAtMap = 0;
+    double cpuAtMapMs = -1;
 };
 
 using bench::die;
@@ -91,6 +98,24 @@ long minorFaults(pid_t pid)
             return std::strtol(field.c_str(), nullptr, 10);
     }
     return -1;
+}
+
+// CPU time of all threads of a live process so far, in ms, or -1 without scheduler stats.
+double cpuMs(pid_t pid)
+{
+    std::error_code error;
+    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    double total = 0;
+    bool any = false;
+    for (const auto &task : std::filesystem::directory_iterator(tasks, error)) {
+        std::ifstream stat(task.path() / "schedstat");
+        unsigned long long ns = 0;
+        if (stat >> ns) {
+            total += double(ns) / 1e6;
+            any = true;
+        }
+    }
+    return any ? total : -1;
 }
 
 // What one first touch of an anonymous page costs on this machine, in microseconds. On
@@ -193,6 +218,7 @@ Sample runOnce(Display *display, const std::string &displayName, const std::stri
         pollfd p{ConnectionNumber(display), POLLIN, 0};
         ::poll(&p, 1, 20);
     }
+    sample.cpuAtMapMs = cpuMs(pid);
     sample.hwmAtMapKiB = peakRssKiB(pid);
     sample.faultsAtMap = minorFaults(pid);
     ::usleep(useconds_t(options.settleMs) * 1000);
@@ -205,14 +231,15 @@ Sample runOnce(Display *display, const std::string &displayName, const std::stri
 }
 
 struct Summary {
-    double mapMs, minMs, maxMs, hwmAtMapMiB, hwmSettledMiB, faults;
+    double mapMs, minMs, maxMs, hwmAtMapMiB, hwmSettledMiB, faults, cpuMs;
 };
 
 Summary summarize(const std::vector<Sample> &samples)
 {
-    std::vector<double> map, atMap, settled, faults;
+    std::vector<double> map, atMap, settled, faults, cpu;
     for (const Sample &s : samples) {
         map.push_back(s.mapMs);
+        cpu.push_back(s.cpuAtMapMs);
         atMap.push_back(s.hwmAtMapKiB / 1024.0);
         settled.push_back(s.hwmSettledKiB / 1024.0);
         faults.push_back(double(s.faultsAtMap));
@@ -222,7 +249,29 @@ Summary summarize(const std::vector<Sample> &samples)
             *std::max_element(map.begin(), map.end()),
             median(atMap),
             median(settled),
-            median(faults)};
+            median(faults),
+            median(cpu)};
+}
+
+// The median over the rounds of program's figure divided by the floor's in the same round.
+double roundRatio(const std::vector<Sample> &program, const std::vector<Sample> &floor, double Sample::*figure)
+{
+    std::vector<double> ratios;
+    for (size_t i = 0; i < program.size() && i < floor.size(); ++i) {
+        if (floor[i].*figure > 0 && program[i].*figure >= 0)
+            ratios.push_back(program[i].*figure / floor[i].*figure);
+    }
+    return ratios.empty() ? -1 : median(ratios);
+}
+
+double roundRatio(const std::vector<Sample> &program, const std::vector<Sample> &floor, long Sample::*figure)
+{
+    std::vector<double> ratios;
+    for (size_t i = 0; i < program.size() && i < floor.size(); ++i) {
+        if (floor[i].*figure > 0)
+            ratios.push_back(double(program[i].*figure) / double(floor[i].*figure));
+    }
+    return ratios.empty() ? -1 : median(ratios);
 }
 
 void usage()
@@ -230,7 +279,8 @@ void usage()
     std::fprintf(stderr,
                  "usage: startup_bench [--runs N] [--settle-ms MS] [--xvfb PATH] [--verbose] PROGRAM FLOOR [MORE...]\n"
                  "  Starts each program N times, taking turns, under a private Xvfb and prints the\n"
-                 "  medians of start-to-map time and peak RSS, and their ratios to FLOOR.\n");
+                 "  medians of start-to-map time, CPU to map and peak RSS, and their ratios to FLOOR\n"
+                 "  (the bare editor window), round by round.\n");
     std::exit(2);
 }
 
@@ -301,9 +351,9 @@ int main(int argc, char **argv)
             const Sample s = runOnce(display, displayName, programs[which], options);
             samples[which].push_back(s);
             if (options.verbose)
-                std::printf("run %2d %-20s map %7.1f ms  VmHWM %6.1f MiB at map, %6.1f MiB settled\n", run + 1,
-                            std::filesystem::path(programs[which]).filename().c_str(), s.mapMs, s.hwmAtMapKiB / 1024.0,
-                            s.hwmSettledKiB / 1024.0);
+                std::printf("run %2d %-20s map %7.1f ms  CPU %6.1f ms  VmHWM %6.1f MiB at map, %6.1f MiB settled\n",
+                            run + 1, std::filesystem::path(programs[which]).filename().c_str(), s.mapMs, s.cpuAtMapMs,
+                            s.hwmAtMapKiB / 1024.0, s.hwmSettledKiB / 1024.0);
         }
     }
     XCloseDisplay(display);
@@ -315,26 +365,38 @@ int main(int argc, char **argv)
     const Summary &floor = summaries[1];
     std::printf("Start-up under Xvfb %s, %d runs each, taking turns; medians (time min..max)\n", displayName.c_str(),
                 options.runs);
-    std::printf("%-20s %9s %15s %10s %12s %7s %7s %7s %8s\n", "", "map (ms)", "range (ms)", "VmHWM@map", "VmHWM+settle",
-                "time/fl", "mem/fl", "mem+/fl", "faults");
+    std::printf("%-20s %9s %15s %8s %10s %12s %7s %7s %7s %7s %8s\n", "", "map (ms)", "range (ms)", "CPU (ms)",
+                "VmHWM@map", "VmHWM+settle", "time/fl", "cpu/fl", "mem/fl", "mem+/fl", "faults");
     for (size_t k = 0; k < count; ++k) {
         const Summary &s = summaries[k];
         char range[32];
         std::snprintf(range, sizeof range, "%.1f..%.1f", s.minMs, s.maxMs);
-        std::printf("%-20s %9.1f %15s %6.1f MiB %8.1f MiB %7.2f %7.2f %7.2f %8.0f\n",
-                    std::filesystem::path(programs[k]).filename().c_str(), s.mapMs, range, s.hwmAtMapMiB,
-                    s.hwmSettledMiB, s.mapMs / floor.mapMs, s.hwmAtMapMiB / floor.hwmAtMapMiB,
-                    s.hwmSettledMiB / floor.hwmSettledMiB, s.faults);
+        std::printf("%-20s %9.1f %15s %8.1f %6.1f MiB %8.1f MiB %7.2f %7.2f %7.2f %7.2f %8.0f\n",
+                    std::filesystem::path(programs[k]).filename().c_str(), s.mapMs, range, s.cpuMs, s.hwmAtMapMiB,
+                    s.hwmSettledMiB, roundRatio(samples[k], samples[1], &Sample::mapMs),
+                    roundRatio(samples[k], samples[1], &Sample::cpuAtMapMs),
+                    roundRatio(samples[k], samples[1], &Sample::hwmAtMapKiB),
+                    roundRatio(samples[k], samples[1], &Sample::hwmSettledKiB), s.faults);
     }
+    std::printf("(x/fl: the median of the per-round ratios to %s; CPU: all threads up to the map)\n",
+                std::filesystem::path(programs[1]).filename().c_str());
     const double faultUs = microsecondsPerFault();
     const double extraFaultsMs = (summaries[0].faults - floor.faults) * faultUs / 1000;
     std::printf("(faults: minor page faults up to the map. One costs %.1f us here, so the %.0f more of %s\n"
                 " account for about %.0f ms of its %.0f ms lead over the floor)\n",
                 faultUs, summaries[0].faults - floor.faults, std::filesystem::path(programs[0]).filename().c_str(),
                 extraFaultsMs, summaries[0].mapMs - floor.mapMs);
-    const double timeRatio = summaries[0].mapMs / floor.mapMs;
     std::printf("(VmHWM+settle: peak RSS %d ms after the map, the first paint included)\n", options.settleMs);
-    std::printf("time ratio %s/%s %.2f, target 1.30: %s\n", std::filesystem::path(programs[0]).filename().c_str(),
-                std::filesystem::path(programs[1]).filename().c_str(), timeRatio, timeRatio <= 1.3 ? "met" : "missed");
+    const double timeRatio = roundRatio(samples[0], samples[1], &Sample::mapMs);
+    const double cpuRatio = roundRatio(samples[0], samples[1], &Sample::cpuAtMapMs);
+    const double memRatio = roundRatio(samples[0], samples[1], &Sample::hwmAtMapKiB);
+    const auto verdict = [](double ratio, double target) {
+        return ratio < 0 ? "not measured" : ratio <= target ? "met" : "missed";
+    };
+    const std::string name = std::filesystem::path(programs[0]).filename().string();
+    std::printf("%s against the bare editor window, per-round medians:\n", name.c_str());
+    std::printf("  start to map %.2f (target 1.10: %s)\n", timeRatio, verdict(timeRatio, 1.10));
+    std::printf("  CPU to map   %.2f (target 1.15: %s)\n", cpuRatio, verdict(cpuRatio, 1.15));
+    std::printf("  peak RSS at map %.2f (target 1.10: %s)\n", memRatio, verdict(memRatio, 1.10));
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "about/about_page.h"
 #include "about/author.h"
 #include "support/recording_desktop.h"
+#include "widgets/look.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -98,6 +99,7 @@ private slots:
     void navyRule_data();
     void navyRule();
     void look();
+    void lookKeepsEarlierState();
 
 private:
     // Clicks into the page's window at the centre of a control, as the user does.
@@ -477,6 +479,8 @@ void TestAboutPage::navyRule()
 
 void TestAboutPage::look()
 {
+    // The page makes its look at its first show.
+    m_widgets->page.show();
     const AboutControls &w = m_widgets->widgets;
     QCOMPARE(w.LOGO->pixmap().deviceIndependentSize().toSize(), QSize(32, 32));
     QCOMPARE(w.LOGO->size(), QSize(32, 32));
@@ -498,6 +502,35 @@ void TestAboutPage::look()
         QVERIFY2(label->sizeHint().width() <= label->width(), qPrintable(label->objectName()));
         QVERIFY2(m_widgets->page.rect().contains(label->geometry()), qPrintable(label->objectName()));
     }
+}
+
+// The look is made at the first show; what was set before it (a link's colour, the
+// animation's place and colour) stays as it was.
+void TestAboutPage::lookKeepsEarlierState()
+{
+    about::AboutPage page;
+    page.resize(346, 362);
+    auto *site = page.findChild<QLabel *>(QStringLiteral("Label_site"));
+    auto *logo = page.findChild<QLabel *>(QStringLiteral("LOGO"));
+    auto *caption = page.findChild<QLabel *>(QStringLiteral("logo_label"));
+    QVERIFY(logo->pixmap().isNull());
+    QVERIFY(site->font().pixelSize() != 13);
+    page.Label_siteMouseMove();
+    logo->move(logo->x(), 100);
+    widgets::setTextColour(caption, kRed);
+
+    page.show();
+    QCOMPARE(site->font().pixelSize(), 13);
+    QVERIFY(!logo->pixmap().isNull());
+    QCOMPARE(textColour(site), kRed);
+    QCOMPARE(logo->y(), 100);
+    QCOMPARE(textColour(caption), kRed);
+    // Once made, the look is not made again: a later show keeps what changed meanwhile.
+    site->setFont(QFont());
+    page.hide();
+    page.show();
+    page.ensureLook();
+    QVERIFY(site->font().pixelSize() != 13);
 }
 
 QTEST_MAIN(TestAboutPage)

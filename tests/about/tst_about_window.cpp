@@ -19,6 +19,7 @@ private slots:
     void captionsSeenWhole_data();
     void captionsSeenWhole();
     void logoForAssistiveTools();
+    void pageLooksFollowFirstFrame();
     void reloadDuringRiseStillEnds_data();
     void reloadDuringRiseStillEnds();
 };
@@ -62,11 +63,41 @@ void TestAboutWindow::logoForAssistiveTools()
     auto *logo = f.child<QLabel>("LOGO");
     QCOMPARE(logo->accessibleName(), QStringLiteral("Логотип Mirvak"));
     QVERIFY(logo->toolTip().contains(QLatin1String("logo.ico")));
-    QVERIFY(!logo->pixmap().isNull());
+    // The picture is part of the page's look, made once the window's first frame is out.
+    f.show();
+    QTRY_VERIFY(!logo->pixmap().isNull());
     auto *timer = f.window->findChild<QTimer *>(QStringLiteral("Timer_JOKE"));
     QVERIFY(timer);
     QCOMPARE(timer->interval(), 35);
     QVERIFY(!timer->isActive());
+}
+
+// The first frame shows the notepad only: the looks of the About page, the calculator and
+// the help banner wait for it, then are made without their pages being shown.
+void TestAboutWindow::pageLooksFollowFirstFrame()
+{
+    WindowFixture f;
+    f.create();
+    auto *logo = f.child<QLabel>("LOGO");
+    auto *caption = f.child<QLabel>("logo_label");
+    auto *display = f.child<QWidget>("kalk");
+    auto *banner = f.child<QWidget>("memo_help");
+    QVERIFY(logo && caption && display && banner);
+    QVERIFY(logo->pixmap().isNull());
+    QVERIFY(caption->font().pixelSize() != 24);
+    QVERIFY(display->font().pixelSize() != 16);
+    QVERIFY(banner->font().pixelSize() != 10);
+    // What the reload and the tests read is there before the look.
+    QCOMPARE(logo->size(), QSize(32, 32));
+    QVERIFY(!f.child<QLabel>("name")->text().isEmpty());
+
+    f.show();
+    QTRY_VERIFY(!logo->pixmap().isNull());
+    QCOMPARE(caption->font().pixelSize(), 24);
+    QCOMPARE(display->font().pixelSize(), 16);
+    QVERIFY(display->font().bold());
+    QCOMPARE(banner->font().pixelSize(), 10);
+    QVERIFY(!f.child<QWidget>("TabSheet_ABOUT")->isVisible());
 }
 
 void TestAboutWindow::reloadDuringRiseStillEnds_data()

@@ -61,6 +61,7 @@ private slots:
     void clockText();
     void clockBeforeFirstTick();
     void clockTick();
+    void oneReadingPerTick();
     void tickKeepsLayout();
     void minimisedClockPaintsNothing();
     void fixedParts_data();
@@ -110,6 +111,29 @@ void TestStatusLine::clockBeforeFirstTick()
     QVERIFY(timer);
     QVERIFY(timer->isActive());
     QCOMPARE(timer->interval(), 1000);
+}
+
+// A tick reads the local time once: the clock shows that reading and the alarms, run by
+// the tick, get the same one.
+void TestStatusLine::oneReadingPerTick()
+{
+    WindowFixture f;
+    f.create();
+    app::StatusLine &status = f.window->statusLine();
+    status.Timer1->stop();
+    int readings = 0;
+    const QDateTime start(QDate(2024, 5, 6), QTime(12, 0, 0));
+    status.setClock([&] { return start.addSecs(++readings); });
+    QList<QDateTime> seenByAlarms;
+    connect(f.window->command(QStringLiteral("alarm")), &QAction::triggered, this,
+            [&] { seenByAlarms << status.now(); });
+
+    status.Timer1Timer();
+    QCOMPARE(readings, 1);
+    QCOMPARE(seenByAlarms, QList<QDateTime>{start.addSecs(1)});
+    QCOMPARE(label(f, "tl")->text(), app::clockText(QTime(12, 0, 1)));
+    // Outside a tick each question is a fresh reading.
+    QCOMPARE(status.now(), start.addSecs(2));
 }
 
 void TestStatusLine::clockTick()
