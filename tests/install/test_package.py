@@ -288,19 +288,11 @@ def check_launcher_fallback(s, argv, root, ids):
         f.write(b'a file where the home folder would go')
     if ids:
         os.chown(blocker, *ids)
-    env = s.app_env()
-    env['PATH'] = os.path.join(root, 'usr', 'bin') + os.pathsep + env['PATH']
-    env['MIRVAK_HOME'] = os.path.join(blocker, 'Mirvak')
-    s.app_runs += 1
-    log = open(os.path.join(s.root, 'app-%d.log' % s.app_runs), 'wb')
-    s.app = subprocess.Popen(argv, cwd=s.home, env=env, stdout=log, stderr=subprocess.STDOUT,
-                             preexec_fn=as_user(ids))
-    out = s.run('xdotool', 'search', '--sync', '--all', '--onlyvisible', '--pid', str(s.app.pid),
-                '--name', '^Mirvak$', timeout=30)
-    s.window = out.split()[0]
+    home = os.path.join(blocker, 'Mirvak')
+    start_installed(s, argv, root, ids, home=home, focus=False)
     state = s.wait_state(lambda st: 'недоступна' in st['texts']['errors'], 'the fallback in the error log')
     lines = [line for line in state['texts']['errors'].splitlines() if 'недоступна' in line]
-    check(len(lines) == 1 and env['MIRVAK_HOME'] in lines[0] and s.home in lines[0],
+    check(len(lines) == 1 and home in lines[0] and s.home in lines[0],
           'the fallback line: %r' % lines)
     check(os.path.realpath('/proc/%d/cwd' % s.app.pid) == s.home, 'the fallback runs elsewhere')
 
@@ -313,10 +305,14 @@ def unprivileged():
     return user.pw_uid, user.pw_gid
 
 
-def start_installed(s, argv, root, ids):
+def start_installed(s, argv, root, ids, home=None, focus=True):
+    """Starts the installed program through its launcher, as the user ids, in the home folder
+    given (MIRVAK_HOME) or the launcher's own."""
     env = s.app_env()
     env['PATH'] = os.path.join(root, 'usr', 'bin') + os.pathsep + env['PATH']
     env.pop('MIRVAK_HOME', None)
+    if home:
+        env['MIRVAK_HOME'] = home
     env['MIRVAK_STATE_FILE'] = s.state_file
 
     s.app_runs += 1
@@ -326,7 +322,8 @@ def start_installed(s, argv, root, ids):
     out = s.run('xdotool', 'search', '--sync', '--all', '--onlyvisible', '--pid', str(s.app.pid),
                 '--name', '^Mirvak$', timeout=30)
     s.window = out.split()[0]
-    s.focus()
+    if focus:
+        s.focus()
 
 
 def scenario(s, args):

@@ -35,18 +35,24 @@ def _type_time(s, text):
     s.wait_state(lambda st: st['texts']['t1'] == text, 't1 shows %s' % text)
 
 
-def _add_ringing_entry(s, lead=2):
-    """Adds an entry switched on for `lead` seconds ahead; returns its time text, or None
-    when the clock passed that time before the entry was in the list."""
-    target = (_now_utc() + datetime.timedelta(seconds=lead)).replace(microsecond=0)
-    text = target.strftime('%H:%M:%S')
+def _add_switched_on(s, text):
+    """Types the time text, switches the entry on and presses Add; returns the entry's text
+    as the list shows it (the caller waits for it)."""
     _type_time(s, text)
     state = s.state()
     if not state['checked']['c1']:
         s.click('c1', state=state)
         s.wait_state(lambda st: st['checked']['c1'], 'c1 checked')
     s.click('SpeedButton7')
-    entry = text + '/01.01.2004/Y/'
+    return text + '/01.01.2004/Y/'
+
+
+def _add_ringing_entry(s, lead=2):
+    """Adds an entry switched on for `lead` seconds ahead; returns its time text, or None
+    when the clock passed that time before the entry was in the list."""
+    target = (_now_utc() + datetime.timedelta(seconds=lead)).replace(microsecond=0)
+    text = target.strftime('%H:%M:%S')
+    entry = _add_switched_on(s, text)
     s.wait_state(lambda st: entry in st['lists']['LBB']['items'], 'entry %s in the list' % entry)
     if _now_utc().replace(microsecond=0) >= target:
         return None
@@ -112,13 +118,7 @@ def _add_entries(s, leads):
         for lead in leads:
             target = (start + datetime.timedelta(seconds=lead)).replace(microsecond=0)
             text = target.strftime('%H:%M:%S')
-            _type_time(s, text)
-            state = s.state()
-            if not state['checked']['c1']:
-                s.click('c1', state=state)
-                s.wait_state(lambda st: st['checked']['c1'], 'c1 checked')
-            s.click('SpeedButton7')
-            entry = text + '/01.01.2004/Y/'
+            entry = _add_switched_on(s, text)
             s.wait_state(lambda st: st['lists']['LBB']['items'].count(entry) > texts.count(entry),
                          'entry %s in the list' % entry)
             texts.append(entry)
