@@ -157,8 +157,10 @@ def scenario_alarm_keeps_the_keyboard(s):
     s.alt('q')
     s.wait_state(lambda st: on_page(st, 'TabSheet_NOTE', 'TabSheet__NOTE') and st['focus'] == 'note',
                  'the notepad with the focus')
-    # Slow typing that the ring falls into: about ten seconds, from a few seconds before it.
-    words = 'one two three four five six seven eight nine ten eleven twelve'
+    # Slow typing that the ring falls into: it starts at most five seconds before the ring
+    # and lasts some ten seconds (xdotool's --delay 160 makes about 80 ms a character).
+    words = ('one two three four five six seven eight nine ten eleven twelve thirteen fourteen'
+             ' fifteen sixteen seventeen eighteen nineteen twenty')
     typing = subprocess.Popen(['xdotool', 'type', '--delay', '160', words], env=s.x_env())
     state = s.wait_state(lambda st: _alarm_windows(st), 'the alarm window', timeout=15)
     check(typing.poll() is None, 'the typing ended before the ring: it did not fall into the typing')
