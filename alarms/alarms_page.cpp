@@ -6,6 +6,7 @@
 #include "platform/error.h"
 #include "platform/line_file.h"
 #include "ui_alarms_page.h"
+#include "widgets/deferred_look.h"
 #include "widgets/look.h"
 #include "widgets/memo.h"
 
@@ -159,9 +160,15 @@ void AlarmsPage::setupLook()
 {
     for (QWidget *widget : {static_cast<QWidget *>(w.t1), static_cast<QWidget *>(w.d1), static_cast<QWidget *>(w.LBB)})
         setBase(widget, kSkyBlue);
-    for (QWidget *widget : {static_cast<QWidget *>(w.Label6), static_cast<QWidget *>(w.Label5),
-                            static_cast<QWidget *>(w.Label7), static_cast<QWidget *>(w.LBB)})
-        widget->setFont(boldPixelFont(13));
+    // The captions' and the list's font loads a font engine, and the buttons' pictures are
+    // drawn: both wait for the page's first show.
+    m_look = new widgets::DeferredLook(this, [this] {
+        for (QWidget *widget : {static_cast<QWidget *>(w.Label6), static_cast<QWidget *>(w.Label5),
+                                static_cast<QWidget *>(w.Label7), static_cast<QWidget *>(w.LBB)})
+            widget->setFont(boldPixelFont(13));
+        w.SpeedButton7->setIcon(buttonIcon(true));
+        w.SpeedButton8->setIcon(buttonIcon(false));
+    });
     w.LBB->setSelectionMode(QAbstractItemView::SingleSelection);
     w.LBB->setSortingEnabled(false);
     w.LBB->setUniformItemSizes(true);
@@ -173,12 +180,10 @@ void AlarmsPage::setupLook()
     // screen readers. They take the focus by Tab only, so a click leaves it in the editor.
     const struct {
         QAbstractButton *button;
-        bool add;
         const char *name;
-    } buttons[] = {{w.SpeedButton7, true, "Добавить будильник"}, {w.SpeedButton8, false, "Удалить будильник"}};
+    } buttons[] = {{w.SpeedButton7, "Добавить будильник"}, {w.SpeedButton8, "Удалить будильник"}};
     for (const auto &b : buttons) {
         b.button->setText(QString());
-        b.button->setIcon(buttonIcon(b.add));
         b.button->setIconSize(QSize(16, 16));
         b.button->setToolTip(QString::fromUtf8(b.name));
         b.button->setAccessibleName(QString::fromUtf8(b.name));
@@ -188,6 +193,8 @@ void AlarmsPage::setupLook()
     QWidget::setTabOrder(w.SpeedButton7, w.SpeedButton8);
     QWidget::setTabOrder(w.SpeedButton8, w.LBB);
 }
+
+void AlarmsPage::ensureLook() { m_look->ensure(); }
 
 QDateTime AlarmsPage::now() const { return m_services.now ? m_services.now() : QDateTime::currentDateTime(); }
 

@@ -27,6 +27,9 @@ class QTimeEdit;
 namespace Ui {
 class AlarmsPage;
 }
+namespace widgets {
+class DeferredLook;
+}
 
 namespace alarms {
 
@@ -94,6 +97,10 @@ public:
     // memo capacity"); until a load succeeds, Add and Delete do not write the file.
     void loadFile();
 
+    // The captions' font and the buttons' pictures, made at the page's first show or now
+    // (widgets::DeferredLook).
+    void ensureLook();
+
     // Ringing windows still open, oldest first.
     QList<RingingWindow *> ringingWindows() const;
     const AlarmSchedule &schedule() const { return m_schedule; }
@@ -128,6 +135,7 @@ private:
     bool m_selectedByPress = false;
     QWidget *m_listViewport = nullptr;
     QLineEdit *m_timeEditor = nullptr;
+    widgets::DeferredLook *m_look = nullptr;
     QList<QPointer<RingingWindow>> m_ringing;
     // The list came from kAlarmsFile (or the file was missing) in this run: only then may
     // Add and Delete replace the file. A refused or unread file is never overwritten.

@@ -84,6 +84,9 @@ Tmainf::Tmainf(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
         ui->TabSheet_ABOUT->ensureLook();
         ui->TabSheet_KALK->ensureLook();
         ui->TabSheet_HELP->ensureLook();
+        ui->TabSheet_BUDIL->ensureLook();
+        ui->TabSheet2->ensureLook();
+        ui->TabSheet3->ensureLook();
     });
 
     // Notes left in older places move into the home folder before slot 1 is read; what the

@@ -3,6 +3,7 @@
 #include "platform/error.h"
 #include "platform/line_file.h"
 #include "ui_config_page.h"
+#include "widgets/deferred_look.h"
 #include "widgets/look.h"
 #include "widgets/memo.h"
 #include "widgets/memo_file.h"
@@ -15,7 +16,8 @@ ConfigPage::ConfigPage(QWidget *parent) : QWidget(parent), m_ui(std::make_unique
 {
     m_ui->setupUi(this);
     widgets::setBase(m_ui->config, widgets::kSkyBlue);
-    m_ui->config->setFont(widgets::pixelFont(QStringLiteral("MS Sans Serif"), 11, true));
+    m_look = new widgets::DeferredLook(
+        this, [this] { m_ui->config->setFont(widgets::pixelFont(QStringLiteral("MS Sans Serif"), 11, true)); });
     widgets::centreLines(m_ui->config);
     m_ui->config->setScrollBars(widgets::ScrollBars::Vertical);
     platform::connectGuarded(m_ui->SpeedButton1, &QAbstractButton::clicked, this, &ConfigPage::SpeedButton1Click);
@@ -24,6 +26,8 @@ ConfigPage::ConfigPage(QWidget *parent) : QWidget(parent), m_ui(std::make_unique
 }
 
 ConfigPage::~ConfigPage() = default;
+
+void ConfigPage::ensureLook() { m_look->ensure(); }
 
 void ConfigPage::SpeedButton1Click() { m_ui->config->setReadOnly(false); }
 

@@ -12,6 +12,9 @@
 namespace Ui {
 class ConfigPage;
 }
+namespace widgets {
+class DeferredLook;
+}
 
 namespace options {
 
@@ -38,10 +41,13 @@ public:
     // The reload's part: enables the restore button when the backup exists; never
     // disables it.
     void enableRestoreIfBackupExists();
+    // The text's font, made at the page's first show or now (widgets::DeferredLook).
+    void ensureLook();
 
 private:
     std::unique_ptr<Ui::ConfigPage> m_ui;
     widgets::PageServices m_services;
+    widgets::DeferredLook *m_look = nullptr;
 };
 
 } // namespace options

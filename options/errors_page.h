@@ -10,6 +10,9 @@
 namespace Ui {
 class ErrorsPage;
 }
+namespace widgets {
+class DeferredLook;
+}
 
 namespace options {
 
@@ -23,6 +26,8 @@ public:
 
     // Appends one line to the log.
     void appendError(const QString &line);
+    // The log's font, made at the page's first show or now (widgets::DeferredLook).
+    void ensureLook();
 
 signals:
     void changed();
@@ -30,6 +35,7 @@ signals:
 private:
     std::unique_ptr<Ui::ErrorsPage> m_ui;
     widgets::PageServices m_services;
+    widgets::DeferredLook *m_look = nullptr;
 };
 
 } // namespace options

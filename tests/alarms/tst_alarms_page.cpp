@@ -179,18 +179,19 @@ void TestAlarmsPage::look()
     for (QWidget *widget :
          {static_cast<QWidget *>(f.w.t1), static_cast<QWidget *>(f.w.d1), static_cast<QWidget *>(f.w.LBB)})
         QCOMPARE(widget->palette().color(QPalette::Base), kSkyBlue);
-    for (QWidget *widget : {static_cast<QWidget *>(f.w.Label6), static_cast<QWidget *>(f.w.Label5),
-                            static_cast<QWidget *>(f.w.Label7), static_cast<QWidget *>(f.w.LBB)}) {
-        QVERIFY(widget->font().bold());
-        QCOMPARE(widget->font().pixelSize(), 13);
-    }
     QCOMPARE(f.w.t1->text(), QStringLiteral("00:00:00"));
     QCOMPARE(f.w.d1->text(), QStringLiteral("01.01.2004"));
     QVERIFY(!f.w.d1->isEnabled());
 
     f.add(QTime(7, 30), true);
     f.add(QTime(8, 30), false);
+    // The fonts and pictures are the page's look, made at its first show.
     f.show();
+    for (QWidget *widget : {static_cast<QWidget *>(f.w.Label6), static_cast<QWidget *>(f.w.Label5),
+                            static_cast<QWidget *>(f.w.Label7), static_cast<QWidget *>(f.w.LBB)}) {
+        QVERIFY(widget->font().bold());
+        QCOMPARE(widget->font().pixelSize(), 13);
+    }
     QCOMPARE(f.w.LBB->visualItemRect(f.w.LBB->item(0)).height(), 16);
     QCOMPARE(f.w.LBB->visualItemRect(f.w.LBB->item(1)).top(), f.w.LBB->visualItemRect(f.w.LBB->item(0)).bottom() + 1);
 
