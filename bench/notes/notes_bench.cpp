@@ -505,10 +505,7 @@ double cpuMs()
 // The note's file, written for a memory child. The child's own copy of the bytes is gone
 // before the child measures anything: it would count against the program, and only in
 // the runs with a note.
-void writeNoteFile(const QString &name, qsizetype size)
-{
-    writeFile(name, text::lineFileBytes(noteText(size)));
-}
+void writeNoteFile(const QString &name, qsizetype size) { writeFile(name, text::lineFileBytes(noteText(size))); }
 
 // Child: prints "before after-load after-key" RSS in bytes for one program; for
 // "mirvak-start", "started after-F5 after-resize resize-CPU-ms": the program started with
