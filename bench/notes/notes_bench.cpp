@@ -16,7 +16,8 @@
 // platform's equivalent of X DAMAGE: the frame is in the backing store when the paint
 // returns); key to file when a thread blocked on inotify sees the slot file renamed into
 // place. Memory is measured in child processes (`--rss`), one per program, so that each
-// starts from a fresh heap.
+// starts from a fresh heap; a child writes the note's file and lets go of its own copy of
+// the bytes before its first measurement, so that what it measures is the program's.
 
 #include "app/mainf.h"
 #include "pages/note_slots.h"
@@ -501,16 +502,20 @@ double cpuMs()
            + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
+// The note's file, written for a memory child. The child's own copy of the bytes is gone
+// before the child measures anything: it would count against the program, and only in
+// the runs with a note.
+void writeNoteFile(const QString &name, qsizetype size) { writeFile(name, text::lineFileBytes(noteText(size))); }
+
 // Child: prints "before after-load after-key" RSS in bytes for one program; for
 // "mirvak-start", "started after-F5 after-resize resize-CPU-ms": the program started with
 // the note in slot 1 (none for size 0), then F5, then one change of the window's width.
 int rssChild(const QString &which, const QString &base, qsizetype size)
 {
-    const QByteArray bytes = text::lineFileBytes(noteText(size));
     if (which == QLatin1String("mirvak-start")) {
         Program p(base, [&](const QString &folder) {
             if (size > 0)
-                writeFile(folder + QStringLiteral("/note1.mvk"), bytes);
+                writeNoteFile(folder + QStringLiteral("/note1.mvk"), size);
         });
         settle();
         QTest::qWait(200);
@@ -531,7 +536,7 @@ int rssChild(const QString &which, const QString &base, qsizetype size)
     }
     if (which == QLatin1String("mirvak")) {
         Program p(base);
-        writeFile(p.path(QStringLiteral("note2.mvk")), bytes);
+        writeNoteFile(p.path(QStringLiteral("note2.mvk")), size);
         settle();
         QTest::qWait(200);
         const qint64 before = rssBytes();
@@ -548,7 +553,7 @@ int rssChild(const QString &which, const QString &base, qsizetype size)
     } else {
         QTemporaryDir dir(base + QStringLiteral("/mirvak-notes-XXXXXX"));
         const QString name = dir.filePath(QStringLiteral("note.txt"));
-        writeFile(name, bytes);
+        writeNoteFile(name, size);
         Bare bare;
         settle();
         QTest::qWait(200);
