@@ -66,7 +66,6 @@ QString socketPath(const QString &notesFolder)
     return {};
 }
 
-
 QString errnoText(const char *call, int error)
 {
     return QString::fromLatin1(call) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
@@ -89,7 +88,7 @@ bool sameUser(int fd)
     ucred credentials = {};
     socklen_t size = sizeof credentials;
     return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 && size == sizeof credentials
-        && credentials.uid == ::getuid();
+           && credentials.uid == ::getuid();
 }
 
 // One accepted connection in the running copy: it reads one line of at most kMaxRequest
@@ -98,7 +97,8 @@ bool sameUser(int fd)
 // a peer.
 class Request : public QObject {
 public:
-    Request(int fd, SingleInstance *owner) : QObject(owner), m_fd(fd), m_owner(owner), m_notifier(fd, QSocketNotifier::Read)
+    Request(int fd, SingleInstance *owner)
+        : QObject(owner), m_fd(fd), m_owner(owner), m_notifier(fd, QSocketNotifier::Read)
     {
         QObject::connect(&m_notifier, &QSocketNotifier::activated, this, &Request::read);
         QTimer::singleShot(kIdleMs, this, &Request::finish);
