@@ -5,13 +5,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
-#include <QThread>
+#include <QSocketNotifier>
+#include <QTimer>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -21,6 +23,13 @@ namespace {
 
 const QByteArray kShow = QByteArrayLiteral("show\n");
 const QByteArray kShown = QByteArrayLiteral("shown\n");
+// A request longer than this without its newline is not ours.
+constexpr qsizetype kMaxRequest = 64;
+// A peer that connected and then says nothing is dropped after this long.
+constexpr int kIdleMs = 5000;
+// After accept() failed for want of descriptors the listener rests this long, rather
+// than being woken again at once by the connection still waiting.
+constexpr int kAcceptRestMs = 500;
 
 // A folder only this user may enter: $XDG_RUNTIME_DIR, else <temp>/mirvak-<uid>,
 // created 0700 and refused when someone else owns it or may enter it.
@@ -57,6 +66,132 @@ QString socketPath(const QString &notesFolder)
     return {};
 }
 
+QString errnoText(const char *call, int error)
+{
+    return QString::fromLatin1(call) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
+}
+
+bool socketAddress(const QByteArray &path, sockaddr_un *address)
+{
+    *address = {};
+    address->sun_family = AF_UNIX;
+    if (path.isEmpty() || path.size() >= qsizetype(sizeof address->sun_path))
+        return false;
+    std::memcpy(address->sun_path, path.constData(), size_t(path.size()));
+    return true;
+}
+
+// The peer runs under this user. The socket's folder admits only the user already; this
+// holds also when the folder's rights are wrong or the peer is root.
+bool sameUser(int fd)
+{
+    ucred credentials = {};
+    socklen_t size = sizeof credentials;
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 && size == sizeof credentials
+           && credentials.uid == ::getuid();
+}
+
+// One accepted connection in the running copy: it reads one line of at most kMaxRequest
+// bytes, answers "show", and closes on anything else, on the peer's end, or when the peer
+// stays silent for kIdleMs. It never blocks: the running copy's window must not wait for
+// a peer.
+class Request : public QObject {
+public:
+    Request(int fd, SingleInstance *owner)
+        : QObject(owner), m_fd(fd), m_owner(owner), m_notifier(fd, QSocketNotifier::Read)
+    {
+        QObject::connect(&m_notifier, &QSocketNotifier::activated, this, &Request::read);
+        QTimer::singleShot(kIdleMs, this, &Request::finish);
+    }
+    ~Request() override
+    {
+        m_notifier.setEnabled(false);
+        ::close(m_fd);
+    }
+
+private:
+    void read()
+    {
+        char bytes[kMaxRequest];
+        for (;;) {
+            const ssize_t count = ::recv(m_fd, bytes, size_t(kMaxRequest - m_line.size()), 0);
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                return;
+            if (count <= 0)
+                return finish();
+            m_line.append(bytes, count);
+            const qsizetype end = m_line.indexOf('\n');
+            if (end >= 0) {
+                if (m_line.left(end + 1) == kShow) {
+                    // A peer that has gone already gets no answer, and no SIGPIPE reaches us.
+                    ::send(m_fd, kShown.constData(), size_t(kShown.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+                    emit m_owner->showRequested();
+                }
+                return finish();
+            }
+            if (m_line.size() >= kMaxRequest)
+                return finish();
+        }
+    }
+
+    void finish()
+    {
+        m_notifier.setEnabled(false);
+        deleteLater();
+    }
+
+    int m_fd;
+    SingleInstance *m_owner;
+    QSocketNotifier m_notifier;
+    QByteArray m_line;
+};
+
+// One try at the running copy: connect, send the request, wait for the answer until the
+// deadline. An empty string when it was answered, else the reason.
+QString askOnce(const QByteArray &path, const QDeadlineTimer &deadline)
+{
+    sockaddr_un address;
+    if (!socketAddress(path, &address))
+        return QStringLiteral("no place for the socket");
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return errnoText("socket", errno);
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    // A local connect() does not wait: it is made, or refused (nobody listens yet, or the
+    // queue is full), at once.
+    if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
+        return errnoText("connect", errno);
+    if (::send(fd, kShow.constData(), size_t(kShow.size()), MSG_NOSIGNAL) != kShow.size())
+        return errnoText("send", errno);
+    QByteArray answer;
+    for (;;) {
+        pollfd waiting = {fd, POLLIN, 0};
+        const int ready = ::poll(&waiting, 1, int(deadline.remainingTime()));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready < 0)
+            return errnoText("poll", errno);
+        if (ready == 0)
+            return QStringLiteral("no answer in time");
+        char bytes[16];
+        const ssize_t count = ::recv(fd, bytes, sizeof bytes, 0);
+        if (count < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+            continue;
+        if (count < 0)
+            return errnoText("recv", errno);
+        if (count == 0)
+            return answer == kShown ? QString() : QStringLiteral("the connection was closed without an answer");
+        answer.append(bytes, count);
+        if (answer.size() >= kShown.size())
+            return answer == kShown ? QString() : QStringLiteral("an unexpected answer");
+    }
+}
+
 } // namespace
 
 SingleInstance::SingleInstance(const QString &notesFolder, QObject *parent)
@@ -74,63 +209,78 @@ SingleInstance::SingleInstance(const QString &notesFolder, QObject *parent)
 
 SingleInstance::~SingleInstance()
 {
-    if (m_server)
-        m_server->close();
+    delete m_listener;
+    if (m_listenFd >= 0) {
+        ::close(m_listenFd);
+        // Still under the lock: the socket is ours to remove.
+        ::unlink(QFile::encodeName(m_serverName).constData());
+    }
     if (m_lockFd >= 0)
         ::close(m_lockFd);
 }
 
 void SingleInstance::listen()
 {
-    if (m_serverName.isEmpty())
+    const QByteArray path = QFile::encodeName(m_serverName);
+    sockaddr_un address;
+    if (!socketAddress(path, &address))
         return;
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    // The lock is ours: a socket left there belongs to a copy that was killed.
-    QLocalServer::removeServer(m_serverName);
-    if (!m_server->listen(m_serverName))
+    // With the lock ours, a socket left there belongs to a copy that was killed. Without
+    // it (a folder that could not be locked) a socket there may be a live copy's: it stays.
+    if (m_lockFd >= 0)
+        ::unlink(path.constData());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
         return;
-    connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::answer);
+    // The folder is the user's own already; the socket's rights say the same once more.
+    if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return;
+    }
+    if (::chmod(path.constData(), 0600) != 0 || ::listen(fd, 8) != 0) {
+        ::close(fd);
+        ::unlink(path.constData());
+        return;
+    }
+    m_listenFd = fd;
+    m_listener = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(m_listener, &QSocketNotifier::activated, this, &SingleInstance::acceptPending);
 }
 
-void SingleInstance::answer()
+void SingleInstance::acceptPending()
 {
-    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (!socket->canReadLine())
-                return;
-            const QByteArray request = socket->readLine();
-            if (request == kShow) {
-                socket->write(kShown);
-                socket->flush();
-                emit showRequested();
-            }
-            socket->disconnectFromServer();
-        });
+    for (;;) {
+        const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd >= 0) {
+            if (sameUser(fd))
+                new Request(fd, this);
+            else
+                ::close(fd);
+            continue;
+        }
+        if (errno == EINTR || errno == ECONNABORTED)
+            continue;
+        if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+            m_listener->setEnabled(false);
+            QTimer::singleShot(kAcceptRestMs, m_listener, [listener = m_listener] { listener->setEnabled(true); });
+        }
+        return;
     }
 }
 
 bool SingleInstance::askToShow(int timeoutMs, QString *error) const
 {
     QDeadlineTimer deadline(timeoutMs);
+    const QByteArray path = QFile::encodeName(m_serverName);
     QString reason = QStringLiteral("no place for the socket");
     while (!m_serverName.isEmpty()) {
-        QLocalSocket socket;
-        socket.connectToServer(m_serverName);
         // The running copy takes its lock a moment before it listens: try again until then.
-        if (socket.waitForConnected(int(deadline.remainingTime()))) {
-            socket.write(kShow);
-            socket.flush();
-            while (socket.bytesAvailable() < kShown.size() && socket.waitForReadyRead(int(deadline.remainingTime()))) {
-            }
-            if (socket.readAll() == kShown)
-                return true;
-        }
-        reason = socket.errorString();
+        reason = askOnce(path, deadline);
+        if (reason.isEmpty())
+            return true;
         if (deadline.hasExpired())
             break;
-        QThread::msleep(20);
+        ::poll(nullptr, 0, deadline.isForever() ? 20 : int(qMin<qint64>(20, deadline.remainingTime())));
     }
     if (error)
         *error = reason;

@@ -3,15 +3,19 @@
 //
 // The first copy for a folder holds an flock() on the folder itself: the kernel drops it
 // with the process, so a copy that was killed never blocks the next start, and no lock
-// file is left behind. It also listens on a local socket named after the folder (in
+// file is left behind. It also listens on an AF_UNIX socket named after the folder (in
 // $XDG_RUNTIME_DIR, or a private folder of the user's under the temporary folder). A
 // later start finds the lock taken, asks the running copy through the socket to show its
 // window, and ends without touching any file. Copies for different folders do not meet.
+//
+// Plain POSIX sockets rather than Qt's local sockets: the program needs nothing else of
+// Qt's network library, and loading it (with what it pulls in) is a measurable part of
+// the start-up.
 
 #include <QObject>
 #include <QString>
 
-class QLocalServer;
+class QSocketNotifier;
 
 namespace platform {
 
@@ -38,12 +42,13 @@ signals:
 
 private:
     void listen();
-    void answer();
+    void acceptPending();
 
     QString m_serverName;
     int m_lockFd = -1;
+    int m_listenFd = -1;
     bool m_first = true;
-    QLocalServer *m_server = nullptr;
+    QSocketNotifier *m_listener = nullptr;
 };
 
 } // namespace platform

@@ -67,6 +67,9 @@ def check_fields(deb):
     for package in ('libqt6core6', 'libqt6gui6', 'libqt6widgets6', 'qt6-qpa-plugins', 'qt6-wayland', 'xdg-utils',
                     'libc6'):
         check(package in depends, '%s missing from Depends: %s' % (package, fields['Depends']))
+    # The program speaks to its running copy over a plain socket: Qt's network library,
+    # loaded at every start, has no place among its libraries.
+    check('libqt6network6' not in depends, 'libqt6network6 in Depends: %s' % fields['Depends'])
     check(re.match(r'^.+ <[^@ ]+@[^@ ]+>$', fields['Maintainer']), 'Maintainer: %r' % fields['Maintainer'])
     check('\n' in fields['Description'], 'no long description: %r' % fields['Description'])
 

@@ -8,7 +8,14 @@
 #include <QThread>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using platform::SingleInstance;
 
@@ -20,11 +27,88 @@ private slots:
     void foldersApart();
     void lockGoesWithItsHolder();
     void noAnswer();
+    void strangePeers_data();
+    void strangePeers();
+    void silentPeerIsDropped();
+    void staleSocketOfAKilledCopy();
+    void unguardedCopyLeavesTheSocket();
+    void busyFirstCopy();
+    void peerOfAnotherUser();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_runtime;
 };
+
+namespace {
+
+// A peer of our own making, speaking to the running copy byte by byte. Non-blocking: the
+// running copy lives in this thread, and answers only while the test spins the event loop.
+struct RawPeer {
+    int fd = -1;
+    QByteArray received;
+    bool closed = false;
+
+    explicit RawPeer(const QString &path)
+    {
+        fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+        if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    ~RawPeer()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    bool send(const QByteArray &bytes) const
+    {
+        return ::send(fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) == bytes.size();
+    }
+    void endWriting() const { ::shutdown(fd, SHUT_WR); }
+    // Takes what has come; true once the running copy closed its end.
+    bool poll()
+    {
+        char bytes[256];
+        for (;;) {
+            const ssize_t count = ::recv(fd, bytes, sizeof bytes, 0);
+            if (count > 0) {
+                received.append(bytes, count);
+                continue;
+            }
+            // A close with our bytes unread reaches us as a reset.
+            closed = count == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+            return closed;
+        }
+    }
+};
+
+// Asks from a thread of its own, as a second start does, while this thread runs the first.
+struct LaterCopy {
+    bool asked = false;
+    QString error;
+    std::unique_ptr<QThread> thread;
+
+    LaterCopy(const QString &notes, int timeoutMs)
+    {
+        thread.reset(QThread::create([this, notes, timeoutMs] {
+            SingleInstance second(notes);
+            if (!second.isFirst())
+                asked = second.askToShow(timeoutMs, &error);
+            else
+                error = QStringLiteral("the later copy took the lock");
+        }));
+        thread->start();
+    }
+    ~LaterCopy() { thread->wait(); }
+};
+
+} // namespace
 
 void SingleInstanceTest::init()
 {
@@ -83,7 +167,7 @@ void SingleInstanceTest::lockGoesWithItsHolder()
         SingleInstance second(notes);
         QVERIFY(!second.isFirst());
     }
-    // A socket left behind (as by a copy that was killed) does not stop the next one.
+    // The lock went with its holder: the next copy is the first again.
     SingleInstance next(notes);
     QVERIFY(next.isFirst());
     SingleInstance after(notes);
@@ -101,6 +185,201 @@ void SingleInstanceTest::noAnswer()
     QString error;
     QVERIFY(!second.askToShow(300, &error));
     QVERIFY(!error.isEmpty());
+}
+
+void SingleInstanceTest::strangePeers_data()
+{
+    // What the peer sends, piece by piece; whether it then ends its side; whether the
+    // running copy is to show its window.
+    QTest::addColumn<QByteArrayList>("pieces");
+    QTest::addColumn<bool>("endWriting");
+    QTest::addColumn<bool>("shows");
+    QTest::newRow("the request in pieces") << QByteArrayList{"sh", "o", "w\n"} << false << true;
+    QTest::newRow("the request, then more") << QByteArrayList{"show\nshow\n"} << false << true;
+    QTest::newRow("another line") << QByteArrayList{"hide\n"} << false << false;
+    QTest::newRow("the request without its newline") << QByteArrayList{"show"} << true << false;
+    QTest::newRow("the request begins a line") << QByteArrayList{"showing\n"} << false << false;
+    QTest::newRow("the request inside a line") << QByteArrayList{"xshow\n"} << false << false;
+    QTest::newRow("a long line") << QByteArrayList{QByteArray(100000, 's')} << false << false;
+    QTest::newRow("binary") << QByteArrayList{QByteArray("\0\xff\n", 3)} << false << false;
+    QTest::newRow("nothing, then the end") << QByteArrayList{} << true << false;
+}
+
+void SingleInstanceTest::strangePeers()
+{
+    QFETCH(QByteArrayList, pieces);
+    QFETCH(bool, endWriting);
+    QFETCH(bool, shows);
+    const QString notes = m_dir->filePath(QStringLiteral("notes"));
+    SingleInstance first(notes);
+    QVERIFY(first.isFirst());
+    QSignalSpy shown(&first, &SingleInstance::showRequested);
+
+    {
+        RawPeer peer(first.serverName());
+        QVERIFY(peer.fd >= 0);
+        for (const QByteArray &piece : pieces) {
+            // A long line fills the socket's buffer: what does not fit is not needed.
+            peer.send(piece);
+            QTest::qWait(20);
+        }
+        if (endWriting)
+            peer.endWriting();
+        // The running copy closes the connection, with its answer or without.
+        QTRY_VERIFY_WITH_TIMEOUT(peer.poll(), 3000);
+        QCOMPARE(peer.received, shows ? QByteArray("shown\n") : QByteArray());
+        QCOMPARE(shown.count(), shows ? 1 : 0);
+    }
+
+    // It still answers the next start.
+    LaterCopy later(notes, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(later.thread->isFinished(), 10000);
+    QVERIFY2(later.asked, qPrintable(later.error));
+    QCOMPARE(shown.count(), shows ? 2 : 1);
+}
+
+void SingleInstanceTest::silentPeerIsDropped()
+{
+    const QString notes = m_dir->filePath(QStringLiteral("notes"));
+    SingleInstance first(notes);
+    QSignalSpy shown(&first, &SingleInstance::showRequested);
+    RawPeer silent(first.serverName());
+    QVERIFY(silent.fd >= 0);
+
+    // A peer that connects and says nothing keeps nobody waiting...
+    LaterCopy later(notes, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(later.thread->isFinished(), 10000);
+    QVERIFY2(later.asked, qPrintable(later.error));
+    QCOMPARE(shown.count(), 1);
+    // ...and does not keep its connection: the running copy closes it after a while.
+    QTRY_VERIFY_WITH_TIMEOUT(silent.poll(), 15000);
+    QCOMPARE(silent.received, QByteArray());
+    QCOMPARE(shown.count(), 1);
+}
+
+void SingleInstanceTest::staleSocketOfAKilledCopy()
+{
+    const QString notes = m_dir->filePath(QStringLiteral("notes"));
+    QString path;
+    {
+        SingleInstance earlier(notes);
+        path = earlier.serverName();
+    }
+    // A copy that was killed leaves its socket file: bound, and nobody listening on it.
+    {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+        QCOMPARE(::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+        ::close(fd);
+    }
+    QVERIFY(QFileInfo::exists(path));
+
+    SingleInstance first(notes);
+    QVERIFY(first.isFirst());
+    QCOMPARE(first.serverName(), path);
+    QSignalSpy shown(&first, &SingleInstance::showRequested);
+    LaterCopy later(notes, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(later.thread->isFinished(), 10000);
+    QVERIFY2(later.asked, qPrintable(later.error));
+    QCOMPARE(shown.count(), 1);
+    // Only the socket is private: the user alone may connect.
+    struct stat info = {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+    QVERIFY(S_ISSOCK(info.st_mode));
+    QCOMPARE(info.st_mode & 0777, mode_t(0600));
+}
+
+void SingleInstanceTest::unguardedCopyLeavesTheSocket()
+{
+    // A folder that cannot be opened cannot be locked: each copy runs unguarded, and a
+    // later one must not take away the socket of one that runs.
+    const QString missing = m_dir->filePath(QStringLiteral("missing"));
+    SingleInstance first(missing);
+    QVERIFY(first.isFirst());
+    QSignalSpy shown(&first, &SingleInstance::showRequested);
+    SingleInstance beside(missing);
+    QVERIFY(beside.isFirst());
+    QCOMPARE(beside.serverName(), first.serverName());
+
+    bool asked = false;
+    QString error;
+    std::unique_ptr<QThread> asking(QThread::create([&] { asked = beside.askToShow(5000, &error); }));
+    asking->start();
+    QTRY_VERIFY_WITH_TIMEOUT(asking->isFinished(), 10000);
+    QVERIFY2(asked, qPrintable(error));
+    QCOMPARE(shown.count(), 1);
+}
+
+void SingleInstanceTest::busyFirstCopy()
+{
+    const QString notes = m_dir->filePath(QStringLiteral("notes"));
+    SingleInstance first(notes);
+    QSignalSpy shown(&first, &SingleInstance::showRequested);
+
+    // The running copy is busy for a while (no events): the later one waits for it.
+    {
+        LaterCopy later(notes, 10000);
+        QThread::msleep(500);
+        QVERIFY(!later.thread->isFinished());
+        QTRY_VERIFY_WITH_TIMEOUT(later.thread->isFinished(), 15000);
+        QVERIFY2(later.asked, qPrintable(later.error));
+        QCOMPARE(shown.count(), 1);
+    }
+
+    // Busy past the later copy's patience: it gives up with a reason, and the request it
+    // left behind does not harm the running copy once that reads it (its answer goes to
+    // a closed connection).
+    {
+        LaterCopy impatient(notes, 200);
+        impatient.thread->wait();
+        QVERIFY(!impatient.asked);
+        QVERIFY(!impatient.error.isEmpty());
+    }
+    QTest::qWait(100);
+    LaterCopy next(notes, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(next.thread->isFinished(), 10000);
+    QVERIFY2(next.asked, qPrintable(next.error));
+}
+
+void SingleInstanceTest::peerOfAnotherUser()
+{
+    if (::getuid() != 0)
+        QSKIP("needs root to connect as another user");
+    const QString notes = m_dir->filePath(QStringLiteral("notes"));
+    SingleInstance first(notes);
+    QSignalSpy shown(&first, &SingleInstance::showRequested);
+    // Open the way to the socket, so that only the check of the peer's user stands.
+    for (const QString &path : {m_dir->path(), m_runtime})
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0711), 0);
+    QCOMPARE(::chmod(QFile::encodeName(first.serverName()).constData(), 0666), 0);
+
+    const QByteArray path = QFile::encodeName(first.serverName());
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        // Exit 0: shown; 1: refused; 2: could not even connect. Only system calls here.
+        if (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0)
+            ::_exit(3);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+        if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
+            ::_exit(2);
+        ::send(fd, "show\n", 5, MSG_NOSIGNAL);
+        char answer[8] = {};
+        const ssize_t count = ::recv(fd, answer, sizeof answer, 0);
+        ::_exit(count == 6 && std::memcmp(answer, "shown\n", 6) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    bool ended = false;
+    QTRY_VERIFY_WITH_TIMEOUT(ended || (ended = ::waitpid(child, &status, WNOHANG) == child), 10000);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 1);
+    QCOMPARE(shown.count(), 0);
 }
 
 QTEST_GUILESS_MAIN(SingleInstanceTest)
