@@ -33,7 +33,7 @@ fi
 known=$(ninja -C "$build" -t targets all 2>/dev/null | sed -n 's/^\([a-z_]*\): .*/\1/p')
 has() { grep -qx "$1" <<<"$known"; }
 targets="mirvak"
-for t in startup_bench startup_floor startup_floor_editor startup_floor_text startup_pages idle_bench idle_floor idle_tick save_bench notes_bench paint_bench; do
+for t in startup_bench startup_floor startup_floor_editor startup_floor_text startup_pages idle_bench idle_floor idle_floor_noshm idle_tick save_bench notes_bench paint_bench; do
     if has $t; then targets="$targets $t"; fi
 done
 # shellcheck disable=SC2086
@@ -119,8 +119,8 @@ else
     missing "Start-up by page (bench/startup)" "Qt Test is missing"
 fi
 # shellcheck disable=SC2086
-run "Idle (bench/idle)" "$b/idle/idle_bench" $idle_args --unmapped "$build/mirvak" "$b/idle/idle_floor" \
-    "$b/idle/idle_tick"
+run "Idle (bench/idle)" "$b/idle/idle_bench" $idle_args --unmapped "$build/mirvak" "$b/idle/idle_floor_noshm" \
+    "$b/idle/idle_floor" "$b/idle/idle_tick"
 if has save_bench; then
     # shellcheck disable=SC2086
     run "Save on every key (bench/save)" "${offscreen[@]}" "$b/save/save_bench" $save_args

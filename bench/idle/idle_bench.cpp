@@ -13,8 +13,10 @@
 // second under Xvfb, the floor as well. Only one is its timer; after each paint the xcb
 // platform's MIT-SHM image transfer waits for the server's reply, which wakes Qt's event
 // queue thread and then the main thread. With QT_XCB_NO_MITSHM=1 (set before the
-// application object exists) both wake once a second. idle_tick, a QtCore process that
-// only wakes once a second, shows what a wake-up alone costs on the machine.
+// application object exists) both wake once a second: the program sets it for itself, and
+// its floor in bench/run.sh is idle_floor_noshm, the same clock with it set. idle_tick, a
+// QtCore process that only wakes once a second, shows what a wake-up alone costs on the
+// machine.
 
 #include "bench/common/stats.h"
 #include "bench/common/xvfb.h"
@@ -273,6 +275,13 @@ int main(int argc, char **argv)
             name += " (unmapped)";
         const double c = cpu(row);
         std::printf("%-28s %14.1f %14.2f %12.2f\n", name.c_str(), c, wakeups(row), floorCpu > 0 ? c / floorCpu : 0.0);
+    }
+    if (floorCpu > 0) {
+        const double ratio = cpu(0) / floorCpu;
+        std::printf("%s against %s: CPU %.2f (target 1.10: %s), %.2f wake-ups a second (target 1: %s)\n",
+                    std::filesystem::path(rows[0].first).filename().c_str(),
+                    std::filesystem::path(rows[1].first).filename().c_str(), ratio, ratio <= 1.10 ? "met" : "missed",
+                    wakeups(0), wakeups(0) < 1.05 ? "met" : "missed");
     }
     return 0;
 }
