@@ -79,14 +79,10 @@ Tmainf::Tmainf(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     setupPages();
     // The first frame shows the notepad: the other pages' looks (fonts that load font
     // engines, captions measured to fit, pictures) are made at their first show or once
-    // that frame is out.
+    // that frame is out, whichever page holds one.
     widgets::afterFirstFrame(this, [this] {
-        ui->TabSheet_ABOUT->ensureLook();
-        ui->TabSheet_KALK->ensureLook();
-        ui->TabSheet_HELP->ensureLook();
-        ui->TabSheet_BUDIL->ensureLook();
-        ui->TabSheet2->ensureLook();
-        ui->TabSheet3->ensureLook();
+        for (widgets::DeferredLook *look : findChildren<widgets::DeferredLook *>())
+            look->ensure();
     });
 
     // Notes left in older places move into the home folder before slot 1 is read; what the

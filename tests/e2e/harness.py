@@ -381,14 +381,22 @@ class Session:
             self.bus.kill()
             self.bus.wait()
         for server in (self.wm, self.window_manager, self.xvfb):
-            if server and server.poll() is None:
-                server.terminate()
-                try:
-                    server.wait(timeout=5)
-                except subprocess.TimeoutExpired:
-                    server.kill()
-                    server.wait()
+            if server:
+                stop(server)
         shutil.rmtree(self.root, ignore_errors=True)
+
+
+def stop(process):
+    """Asks a helper process (a server, a compositor) to end, and kills it when it does not
+    within five seconds."""
+    if process.poll() is not None:
+        return
+    process.terminate()
+    try:
+        process.wait(timeout=5)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
 
 
 def read_bytes(path):

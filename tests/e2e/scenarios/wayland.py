@@ -7,7 +7,7 @@ import signal
 import subprocess
 import time
 
-from harness import Failure, as_user, check, line_file_bytes
+from harness import Failure, as_user, check, line_file_bytes, stop
 
 SWAY_CONFIG = 'output HEADLESS-1 resolution 1024x768\n'
 
@@ -63,12 +63,7 @@ def scenario_wayland_smoke(s):
             raise
     finally:
         s.kill_app()
-        compositor.terminate()
-        try:
-            compositor.wait(timeout=5)
-        except subprocess.TimeoutExpired:
-            compositor.kill()
-            compositor.wait()
+        stop(compositor)
 
 
 def _catches(pid, sig):
