@@ -147,10 +147,7 @@ void CalcPage::ensureLook() { m_look->ensure(); }
 
 void CalcPage::setupLook()
 {
-    QFont displayFont(QStringLiteral("Verdana"));
-    displayFont.setPixelSize(16);
-    displayFont.setBold(true);
-    m_ui->kalk->setFont(displayFont);
+    m_ui->kalk->setFont(widgets::pixelFont(QStringLiteral("Verdana"), 16, true));
     QFont labelFont = font();
     labelFont.setPixelSize(11);
     labelFont.setBold(true);

@@ -7,6 +7,8 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QHash>
 #include <QMessageBox>
 #include <QProcess>
 #include <QStandardPaths>
@@ -66,6 +68,49 @@ void LinuxDesktop::runProgram(const QString &commandLine)
     QProcess::startDetached(program, args);
 }
 
+namespace {
+
+// Fonts the window is drawn in by name, with what stands in for each on Linux, best first.
+struct FontStandIns {
+    const char *family;
+    std::initializer_list<const char *> standIns;
+};
+const FontStandIns kFontStandIns[] = {
+    {"MS Sans Serif", {"Liberation Sans", "DejaVu Sans", "Sans Serif"}},
+    {"Verdana", {"Liberation Sans", "DejaVu Sans", "Sans Serif"}},
+    {"Palatino Linotype", {"URW Palladio L", "P052", "DejaVu Serif", "Serif"}},
+};
+
+} // namespace
+
+QString fontFamily(const QString &family)
+{
+    // A name the font database lacks sends every font made from it through fontconfig's
+    // search for a substitute, once per size and weight: at start-up that search cost
+    // more than laying out the whole first frame. The stand-in is looked up once instead.
+    static QHash<QString, QString> resolved;
+    const auto found = resolved.constFind(family);
+    if (found != resolved.cend())
+        return *found;
+    // The installed families as a plain list: asking the database for a missing name
+    // makes it resolve the name as a fontconfig alias, the very search this avoids.
+    const QStringList installed = QFontDatabase::families();
+    const auto isInstalled = [&installed](const QString &name) { return installed.contains(name, Qt::CaseInsensitive); };
+    QString result = family;
+    for (const FontStandIns &entry : kFontStandIns) {
+        if (family.compare(QLatin1String(entry.family), Qt::CaseInsensitive) != 0 || isInstalled(family))
+            continue;
+        for (const char *standIn : entry.standIns) {
+            if (isInstalled(QLatin1String(standIn))) {
+                result = QLatin1String(standIn);
+                break;
+            }
+        }
+    }
+    resolved.insert(family, result);
+    return result;
+}
+
 void setupApplication()
 {
     static LinuxDesktop linuxDesktop;
@@ -73,14 +118,15 @@ void setupApplication()
     std::signal(SIGXFSZ, SIG_IGN);
     keepLargeBuffersApart();
 
-    const QStringList sans = {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"),
-                              QStringLiteral("Sans Serif")};
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), sans);
-    QFont::insertSubstitutions(QStringLiteral("Verdana"), sans);
-    QFont::insertSubstitutions(QStringLiteral("Palatino Linotype"),
-                               {QStringLiteral("URW Palladio L"), QStringLiteral("P052"),
-                                QStringLiteral("DejaVu Serif"), QStringLiteral("Serif")});
-    QFont font(QStringLiteral("MS Sans Serif"));
+    // Fonts made from the Windows names directly still find a stand-in through Qt's
+    // substitution table; fontFamily() spares them the search.
+    for (const FontStandIns &entry : kFontStandIns) {
+        QStringList standIns;
+        for (const char *standIn : entry.standIns)
+            standIns << QLatin1String(standIn);
+        QFont::insertSubstitutions(QLatin1String(entry.family), standIns);
+    }
+    QFont font(fontFamily(QStringLiteral("MS Sans Serif")));
     font.setPixelSize(11);
     QApplication::setFont(font);
 }

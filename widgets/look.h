@@ -2,6 +2,8 @@
 // The colours and fonts the pages are drawn with, set on the widgets' palettes and fonts
 // (no style sheets: they cost start-up time and fight the proxy style of the tabs).
 
+#include "platform/desktop.h"
+
 #include <QColor>
 #include <QFont>
 #include <QPalette>
@@ -16,10 +18,11 @@ namespace widgets {
 inline const QColor kSkyBlue(166, 202, 240);
 inline const QColor kNavy(0, 0, 128);
 
-// A font of a size in pixels, as the layout gives sizes.
+// A font of a size in pixels, as the layout gives sizes; a Windows family name is given
+// its installed stand-in.
 inline QFont pixelFont(const QString &family, int pixels, bool bold)
 {
-    QFont font(family);
+    QFont font(platform::fontFamily(family));
     font.setPixelSize(pixels);
     font.setBold(bold);
     return font;

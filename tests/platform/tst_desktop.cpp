@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
@@ -98,6 +99,32 @@ private slots:
         QVERIFY(!QFile::exists(mark));
         qputenv("PATH", oldPath);
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(mark), 5000);
+    }
+
+    // The window's Windows font names get an installed stand-in, so that no font made
+    // from them goes through the font database's search for a missing family; other
+    // names are left as they are.
+    void fontFamilyStandIn_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<bool>("standsIn");
+        QTest::newRow("MS Sans Serif") << QStringLiteral("MS Sans Serif") << true;
+        QTest::newRow("Verdana") << QStringLiteral("Verdana") << true;
+        QTest::newRow("Palatino, another case") << QStringLiteral("palatino linotype") << true;
+        QTest::newRow("installed family") << QStringLiteral("DejaVu Sans") << false;
+        QTest::newRow("unknown family") << QStringLiteral("No Such Family") << false;
+    }
+    void fontFamilyStandIn()
+    {
+        QFETCH(QString, family);
+        QFETCH(bool, standsIn);
+        const QStringList installed = QFontDatabase::families();
+        const QString result = platform::fontFamily(family);
+        if (standsIn && !installed.contains(family, Qt::CaseInsensitive))
+            QVERIFY2(installed.contains(result), qPrintable(result));
+        else
+            QCOMPARE(result, family);
+        QCOMPARE(platform::fontFamily(family), result);
     }
 
     void runProgramWithoutCalculatorDoesNothing()
