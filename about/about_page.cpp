@@ -67,11 +67,10 @@ AboutPage::AboutPage(QWidget *parent) : QWidget(parent), m_ui(std::make_unique<U
     widgets::onClick(m_ui->logo_label, this, &AboutPage::logo_labelClick);
     widgets::onClick(m_ui->Label_site, this, &AboutPage::Label_siteClick);
     widgets::onClick(m_ui->Label_mail, this, &AboutPage::Label_mailClick);
+    widgets::onClick(m_ui->name, this, &AboutPage::nameClicked);
 }
 
 AboutPage::~AboutPage() = default;
-
-QLabel *AboutPage::nameLabel() const { return m_ui->name; }
 
 void AboutPage::setupState()
 {

@@ -28,7 +28,7 @@ class AboutPage : public QWidget {
     Q_OBJECT
 public:
     // Sets the page's look and texts and connects its handlers. A click on `name` belongs
-    // to the help texts and is left to them (nameLabel); the page handles only the mouse
+    // to the help texts and is handed on (nameClicked); the page handles only the mouse
     // moving over it.
     explicit AboutPage(QWidget *parent = nullptr);
     ~AboutPage() override;
@@ -38,8 +38,6 @@ public:
     void ensureLook();
 
     void setServices(widgets::PageServices services) { m_services = std::move(services); }
-    // The author's name, whose click the window hands to the help page.
-    QLabel *nameLabel() const;
 
     // Starts the animation (a running one goes on untouched) and writes the icon to
     // "logo.ico" in the current directory; a failed write throws platform::Error.
@@ -73,6 +71,10 @@ public:
     // The same images as an icon, for the window and the logo (from PNG copies: Qt 6
     // reads a 24-bit icon image without its transparency mask).
     static QIcon logoIcon();
+
+signals:
+    // A click on the author's name, which the window hands to the help page.
+    void nameClicked();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -80,10 +80,7 @@ Tmainf::Tmainf(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     // The first frame shows the notepad: the other pages' looks (fonts that load font
     // engines, captions measured to fit, pictures) are made at their first show or once
     // that frame is out, whichever page holds one.
-    widgets::afterFirstFrame(this, [this] {
-        for (widgets::DeferredLook *look : findChildren<widgets::DeferredLook *>())
-            look->ensure();
-    });
+    widgets::afterFirstFrame(this, [this] { ensurePages(); });
 
     // Notes left in older places move into the home folder before slot 1 is read; what the
     // launcher and the move have to say is logged after the start-up reload, whose last
@@ -102,20 +99,17 @@ Tmainf::~Tmainf()
         mainf = nullptr;
 }
 
+void Tmainf::ensurePages()
+{
+    for (widgets::DeferredLook *look : findChildren<widgets::DeferredLook *>())
+        look->ensure();
+}
+
 void Tmainf::setupLook()
 {
     // The top pages and the options' pages have button tabs, narrow enough for five captions
     // to fit the window's width.
     widgets::ButtonTabStyle::apply({ui->all_PageControl, ui->PageControl1}, this);
-    // Each page's form orders its own controls; the order across the pages is set here,
-    // once they are all in the window.
-    QWidget *previous = nullptr;
-    for (const char *name : kTabOrder) {
-        auto *next = findChild<QWidget *>(QLatin1String(name));
-        if (previous && next)
-            QWidget::setTabOrder(previous, next);
-        previous = next;
-    }
 
     // With a large font the notes tabs do not fit and their bar scrolls; its arrows are
     // for the mouse (the bar's arrow keys already move between tabs) and stay out of the
@@ -125,11 +119,30 @@ void Tmainf::setupLook()
         arrow->setFocusPolicy(Qt::NoFocus);
     widgets::focusTabsOnClick(ui->PageControl_note);
 
+    linkForms();
+    // A page that makes its form later links it in then.
+    for (widgets::DeferredLook *look : findChildren<widgets::DeferredLook *>())
+        connect(look, &widgets::DeferredLook::applied, this, &Tmainf::linkForms);
+}
+
+void Tmainf::linkForms()
+{
+    // Each page's form orders its own controls; the order across the pages is set here,
+    // with the pages whose forms are made so far.
+    QWidget *previous = nullptr;
+    for (const char *name : kTabOrder) {
+        auto *next = findChild<QWidget *>(QLatin1String(name));
+        if (previous && next)
+            QWidget::setTabOrder(previous, next);
+        if (next)
+            previous = next;
+    }
+
     // Every edit box holds only what code page 1251 can: other characters become '?'.
     // The editors inside time, date and number fields keep their own validator, which
     // already admits nothing but the field's format.
     for (QLineEdit *edit : findChildren<QLineEdit *>()) {
-        if (!qobject_cast<QAbstractSpinBox *>(edit->parentWidget()))
+        if (!edit->validator() && !qobject_cast<QAbstractSpinBox *>(edit->parentWidget()))
             edit->setValidator(new widgets::Cp1251Validator(edit));
     }
 }
@@ -164,7 +177,9 @@ void Tmainf::setupPages()
 
     options::InterfacePage *interface = ui->TabSheet9;
     interface->setServices(services);
-    interface->setScrolledMemos({ui->TabSheet__NOTE->memo(), ui->TabSheet__LINKS->memo(), ui->TabSheet_BUFER->memo()});
+    interface->setScrollTargets({[this](widgets::ScrollBars bars) { ui->TabSheet__NOTE->memo()->setScrollBars(bars); },
+                                 [this](widgets::ScrollBars bars) { ui->TabSheet__LINKS->setScrollBars(bars); },
+                                 [this](widgets::ScrollBars bars) { ui->TabSheet_BUFER->setScrollBars(bars); }});
     interface->setTaskbarSwitch([this](bool skip) { platform::setSkipTaskbar(this, skip); });
     ui->TabSheet3->setServices(services);
     ui->tin->setServices(services);
@@ -175,7 +190,8 @@ void Tmainf::setupPages()
         {QLocale::system(), this, [status] { return status->now(); }, {}, services.appendError});
     ui->TabSheet_ABOUT->setServices(services);
     // The author's name on the About page unlocks the help texts for editing.
-    widgets::onClick(ui->TabSheet_ABOUT->nameLabel(), ui->TabSheet_HELP, &pages::HelpPage::nameClick);
+    platform::connectGuarded(ui->TabSheet_ABOUT, &about::AboutPage::nameClicked, ui->TabSheet_HELP,
+                             &pages::HelpPage::nameClick);
 }
 
 app::StatusLine &Tmainf::statusLine() { return *ui->Panel1; }

@@ -64,6 +64,9 @@ public:
     // itself is built when its page is first shown.
     QDate calendarDate() const;
     widgets::KeyRouter &keyRouter() { return *m_keys; }
+    // Makes every page's form and look that still waits for its first show (widgets::
+    // DeferredLook); the window does it once its first frame is out.
+    void ensurePages();
     // Before the program ends other than by closing the window (a signal, the end of the
     // session): the keys the window system has delivered are typed, and every save that
     // waits is made.
@@ -117,6 +120,7 @@ protected:
 
 private:
     void setupLook();
+    void linkForms();
     void setupCommands();
     void setupPages();
     void placeOnScreen();

@@ -112,6 +112,8 @@ bool textOf(const QWidget *widget, QString *text)
 // one is on the screen.
 QJsonObject snapshot(Tmainf *window)
 {
+    // A snapshot asked for before the first frame is out still sees every page's controls.
+    window->ensurePages();
     QJsonObject state;
     state[QStringLiteral("pid")] = qint64(::getpid());
     state[QStringLiteral("title")] = window->windowTitle();

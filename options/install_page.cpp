@@ -7,6 +7,7 @@
 #include "platform/paths.h"
 #include "text/desktop_entry_text.h"
 #include "ui_install_page.h"
+#include "widgets/deferred_look.h"
 #include "widgets/look.h"
 #include "widgets/memo.h"
 
@@ -47,18 +48,27 @@ QString InstallPage::defaultScript(const QString &program)
                             "cd / && rm -rf \"$d\" #\n");
 }
 
-InstallPage::InstallPage(QWidget *parent) : QWidget(parent), m_ui(std::make_unique<Ui::InstallPage>())
+InstallPage::InstallPage(QWidget *parent) : QWidget(parent)
 {
+    setLocations({});
+    m_look = new widgets::DeferredLook(this, [this] { makeForm(); });
+}
+
+InstallPage::~InstallPage() = default;
+
+void InstallPage::ensureLook() { m_look->ensure(); }
+
+void InstallPage::makeForm()
+{
+    m_ui = std::make_unique<Ui::InstallPage>();
     m_ui->setupUi(this);
     const QColor buttonFace = palette().color(QPalette::Button);
     widgets::setBase(m_ui->rash, buttonFace);
     widgets::setBase(m_ui->eln, buttonFace);
-    setLocations({});
+    m_ui->rash->loadText(defaultScript(m_locations.executable()));
     platform::connectGuarded(m_ui->si1, &QAbstractButton::clicked, this, &InstallPage::si1Click);
     platform::connectGuarded(m_ui->si2, &QAbstractButton::clicked, this, &InstallPage::si2Click);
 }
-
-InstallPage::~InstallPage() = default;
 
 void InstallPage::setLocations(Locations locations)
 {
@@ -67,18 +77,22 @@ void InstallPage::setLocations(Locations locations)
         m_locations.desktopFolder = platform::desktopFolder;
     if (!m_locations.executable)
         m_locations.executable = platform::startCommand;
-    // The script names the program that it registers.
-    m_ui->rash->loadText(defaultScript(m_locations.executable()));
+    // The script names the program that it registers; a page without its form yet gets
+    // it when the form is made.
+    if (m_ui)
+        m_ui->rash->loadText(defaultScript(m_locations.executable()));
 }
 
 void InstallPage::si1Click()
 {
+    ensureLook();
     platform::writeLineFile(kScriptFile, m_ui->rash->text());
     platform::desktop().runProgram(QStringLiteral("/bin/sh ") + kScriptFile);
 }
 
 void InstallPage::si2Click()
 {
+    ensureLook();
     const QString name = m_ui->eln->text();
     // A '/' would put the launcher into another folder; no file name can hold one.
     if (name.contains(u'/'))

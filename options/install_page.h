@@ -14,6 +14,10 @@ namespace Ui {
 class InstallPage;
 }
 
+namespace widgets {
+class DeferredLook;
+}
+
 namespace options {
 
 class InstallPage : public QWidget {
@@ -41,6 +45,8 @@ public:
     explicit InstallPage(QWidget *parent = nullptr);
     ~InstallPage() override;
 
+    // Makes the page's form now, if its first show has not made it yet (widgets::DeferredLook).
+    void ensureLook();
     void setServices(widgets::PageServices services) { m_services = std::move(services); }
     // An empty part of `locations` keeps the default.
     void setLocations(Locations locations);
@@ -54,7 +60,10 @@ public:
     void si2Click();
 
 private:
+    void makeForm();
+
     std::unique_ptr<Ui::InstallPage> m_ui;
+    widgets::DeferredLook *m_look = nullptr;
     widgets::PageServices m_services;
     Locations m_locations;
 };

@@ -37,8 +37,8 @@ bool InterfacePage::stampOnLoad() const { return m_ui->cb_3->isChecked(); }
 void InterfacePage::setScrollBars(int mode)
 {
     // New bars do not change the text: no save and no clipboard copy follows.
-    for (widgets::Memo *memo : std::as_const(m_memos))
-        memo->setScrollBars(static_cast<widgets::ScrollBars>(mode));
+    for (const ScrollTarget &target : std::as_const(m_targets))
+        target(static_cast<widgets::ScrollBars>(mode));
 }
 
 void InterfacePage::RadioButton1Click() { setScrollBars(int(widgets::ScrollBars::None)); }

@@ -16,7 +16,8 @@ class InterfacePage;
 }
 namespace widgets {
 class Memo;
-}
+enum class ScrollBars;
+} // namespace widgets
 
 namespace options {
 
@@ -27,8 +28,10 @@ public:
     ~InterfacePage() override;
 
     void setServices(widgets::PageServices services) { m_services = std::move(services); }
-    // The memos whose bars the modes set (the notepad, the links, the clipboard).
-    void setScrolledMemos(const QList<widgets::Memo *> &memos) { m_memos = memos; }
+    // Where the modes go: the notepad's, the links' and the clipboard's memos (a page whose
+    // form waits keeps the mode until it makes its memo).
+    using ScrollTarget = std::function<void(widgets::ScrollBars)>;
+    void setScrollTargets(QList<ScrollTarget> targets) { m_targets = std::move(targets); }
     // Leaves the main window's button out of the task bar (true) or shows it (false).
     void setTaskbarSwitch(std::function<void(bool)> setSkipTaskbar) { m_setSkipTaskbar = std::move(setSkipTaskbar); }
 
@@ -50,7 +53,7 @@ private:
 
     std::unique_ptr<Ui::InterfacePage> m_ui;
     widgets::PageServices m_services;
-    QList<widgets::Memo *> m_memos;
+    QList<ScrollTarget> m_targets;
     std::function<void(bool)> m_setSkipTaskbar;
 };
 

@@ -18,6 +18,13 @@ ClipboardPage::~ClipboardPage() = default;
 
 widgets::Memo *ClipboardPage::memo() const { return m_ui->bufer; }
 
+void ClipboardPage::setScrollBars(widgets::ScrollBars bars)
+{
+    m_scrollBars = bars;
+    if (m_ui)
+        m_ui->bufer->setScrollBars(bars);
+}
+
 void ClipboardPage::fill()
 {
     m_ui->bufer->clearSilently();

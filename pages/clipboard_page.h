@@ -6,13 +6,15 @@
 
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class ClipboardPage;
 }
 namespace widgets {
 class Memo;
-}
+enum class ScrollBars;
+} // namespace widgets
 
 namespace pages {
 
@@ -24,6 +26,8 @@ public:
 
     void setServices(widgets::PageServices services) { m_services = std::move(services); }
     widgets::Memo *memo() const;
+    // The memo's scroll bars (the interface options' modes), kept for a memo not made yet.
+    void setScrollBars(widgets::ScrollBars bars);
 
     // The page's entry step, run when the user selects its tab: the memo is filled with
     // the clipboard's text as it is now and takes the focus.
@@ -33,6 +37,7 @@ public:
 private:
     std::unique_ptr<Ui::ClipboardPage> m_ui;
     widgets::PageServices m_services;
+    std::optional<widgets::ScrollBars> m_scrollBars;
 };
 
 } // namespace pages

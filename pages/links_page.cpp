@@ -18,6 +18,13 @@ LinksPage::~LinksPage() = default;
 
 widgets::Memo *LinksPage::memo() const { return m_ui->links; }
 
+void LinksPage::setScrollBars(widgets::ScrollBars bars)
+{
+    m_scrollBars = bars;
+    if (m_ui)
+        m_ui->links->setScrollBars(bars);
+}
+
 void LinksPage::reload() { m_file.load(m_ui->links, m_fileName(), m_services); }
 
 void LinksPage::linksChange()

@@ -8,13 +8,15 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class LinksPage;
 }
 namespace widgets {
 class Memo;
-}
+enum class ScrollBars;
+} // namespace widgets
 
 namespace pages {
 
@@ -28,6 +30,8 @@ public:
     // The name of the links file, asked afresh at every load and save and used as typed.
     void setFileName(std::function<QString()> fileName) { m_fileName = std::move(fileName); }
     widgets::Memo *memo() const;
+    // The memo's scroll bars (the interface options' modes), kept for a memo not made yet.
+    void setScrollBars(widgets::ScrollBars bars);
 
     // The reload's step 4: the file into the memo; a missing one is logged. Until the file
     // is loaded (or found missing), changes are not written over it.
@@ -38,6 +42,7 @@ public:
 private:
     std::unique_ptr<Ui::LinksPage> m_ui;
     widgets::PageServices m_services;
+    std::optional<widgets::ScrollBars> m_scrollBars;
     std::function<QString()> m_fileName;
     widgets::PageFile m_file;
 };

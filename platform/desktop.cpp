@@ -95,7 +95,9 @@ QString fontFamily(const QString &family)
     // The installed families as a plain list: asking the database for a missing name
     // makes it resolve the name as a fontconfig alias, the very search this avoids.
     const QStringList installed = QFontDatabase::families();
-    const auto isInstalled = [&installed](const QString &name) { return installed.contains(name, Qt::CaseInsensitive); };
+    const auto isInstalled = [&installed](const QString &name) {
+        return installed.contains(name, Qt::CaseInsensitive);
+    };
     QString result = family;
     for (const FontStandIns &entry : kFontStandIns) {
         if (family.compare(QLatin1String(entry.family), Qt::CaseInsensitive) != 0 || isInstalled(family))

@@ -3,6 +3,7 @@
 #include "platform/error.h"
 
 #include <QEvent>
+#include <QLayout>
 #include <QTimer>
 #include <QWidget>
 
@@ -20,8 +21,26 @@ void DeferredLook::ensure()
     // Taken first: the look may show or polish widgets, which must not run it again.
     const std::function<void()> apply = std::move(m_apply);
     m_apply = nullptr;
-    parent()->removeEventFilter(this);
+    auto *page = static_cast<QWidget *>(parent());
+    page->removeEventFilter(this);
+    // A form keeps the place its page has in the window (a form sizes its top widget).
+    const QRect place = page->geometry();
     apply();
+    if (page->geometry() != place)
+        page->setGeometry(place);
+    if (page->isVisible()) {
+        // Made during the page's show, after its children were shown: the new ones are
+        // shown and laid out now, as the show would have, not a frame later.
+        for (QWidget *child : page->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+            const bool hiddenOnPurpose =
+                child->testAttribute(Qt::WA_WState_ExplicitShowHide) && child->testAttribute(Qt::WA_WState_Hidden);
+            if (!child->isWindow() && !hiddenOnPurpose)
+                child->show();
+        }
+        if (QLayout *layout = page->layout())
+            layout->activate();
+    }
+    emit applied();
 }
 
 bool DeferredLook::eventFilter(QObject *watched, QEvent *event)

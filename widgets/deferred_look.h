@@ -1,10 +1,11 @@
 #pragma once
-// A page's look (its fonts, the fitting of its captions, its pictures) costs the start
-// more than the page's widgets do: it loads font engines and decodes images. The first
-// frame shows only the notepad, so a page makes its look when it is first shown, or when
-// the event loop is first idle after the window's first frame, whichever comes first.
-// What the program and the tests read or set before then (texts, colours, tags, places)
-// stays on the widgets from the start; only the look waits.
+// The first frame shows only the notepad. A page's look (its fonts, the fitting of its
+// captions, its pictures) loads font engines and decodes images, and a page's form (its
+// widgets) is measured and polished with the window's first show although it is hidden:
+// both wait until the page is first shown, or the event loop is first idle after the
+// window's first frame, whichever comes first. A page whose form waits keeps what the
+// start-up reload, the command keys and the tests set before then in the page object and
+// hands it to the widgets when it makes them.
 
 #include <QObject>
 #include <functional>
@@ -16,13 +17,17 @@ namespace widgets {
 class DeferredLook : public QObject {
     Q_OBJECT
 public:
-    // `apply` makes the look of `page`; it runs once, at the page's first show or at
-    // ensure(), whichever comes first. The object is a child of the page.
+    // `apply` makes the look of `page`, or its form and look; it runs once, at the page's
+    // first show or at ensure(), whichever comes first. The object is a child of the page.
     DeferredLook(QWidget *page, std::function<void()> apply);
 
     // Makes the look now unless it is made already.
     void ensure();
     bool isApplied() const { return !m_apply; }
+
+signals:
+    // Once the look is made: the window then links the new widgets to the others.
+    void applied();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -77,7 +77,8 @@ void TestAboutWindow::logoForAssistiveTools()
 void TestAboutWindow::pageLooksFollowFirstFrame()
 {
     WindowFixture f;
-    f.create();
+    // Made as the program makes it: nothing waits for the first frame yet.
+    f.window = std::make_unique<Tmainf>();
     auto *logo = f.child<QLabel>("LOGO");
     auto *caption = f.child<QLabel>("logo_label");
     auto *display = f.child<QWidget>("kalk");

@@ -50,7 +50,12 @@ struct Fixture {
     QTemporaryDir dir;
     QString desktopFolder;
     RecordingDesktop desktop;
-    std::unique_ptr<options::InstallPage> page = std::make_unique<options::InstallPage>();
+    // The page with its form made, as its first show would.
+    std::unique_ptr<options::InstallPage> page = [] {
+        auto made = std::make_unique<options::InstallPage>();
+        made->ensureLook();
+        return made;
+    }();
     widgets::Memo &rash = *page->findChild<widgets::Memo *>(QStringLiteral("rash"));
     QToolButton &si1 = *page->findChild<QToolButton *>(QStringLiteral("si1"));
     QLineEdit &eln = *page->findChild<QLineEdit *>(QStringLiteral("eln"));

@@ -48,7 +48,10 @@ struct Fixture {
         pages.addTab(settings, QStringLiteral("settings"));
         pages.resize(500, 400);
 
-        settings->setScrolledMemos({note, links, bufer});
+        QList<options::InterfacePage::ScrollTarget> targets;
+        for (widgets::Memo *memo : {note, links, bufer})
+            targets << [memo](ScrollBars bars) { memo->setScrollBars(bars); };
+        settings->setScrollTargets(targets);
         settings->setTaskbarSwitch([this](bool skip) { skipRequests.append(skip); });
         pages.show();
         QVERIFY(QTest::qWaitForWindowExposed(&pages));

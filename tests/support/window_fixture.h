@@ -32,10 +32,12 @@ public:
         qunsetenv("MIRVAK_PROGRAM_FOLDER");
     }
 
-    // Creates the window (running the start-up reload while it is hidden).
+    // Creates the window (running the start-up reload while it is hidden), then makes
+    // the pages' forms that wait for the first frame, as its first idle moment would.
     Tmainf &create()
     {
         window = std::make_unique<Tmainf>();
+        window->ensurePages();
         return *window;
     }
     // Creates it if needed, shows it and waits until it is active.
