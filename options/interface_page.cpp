@@ -2,25 +2,45 @@
 
 #include "platform/error.h"
 #include "ui_interface_page.h"
+#include "widgets/deferred_look.h"
 #include "widgets/memo.h"
 
 namespace options {
 
-InterfacePage::InterfacePage(QWidget *parent) : QWidget(parent), m_ui(std::make_unique<Ui::InterfacePage>())
+InterfacePage::InterfacePage(QWidget *parent) : QWidget(parent)
 {
+    // The form starts with "Без бегунков" checked.
+    m_checkedMode = int(widgets::ScrollBars::None);
+    m_look = new widgets::DeferredLook(this, [this] { makeForm(); });
+}
+
+InterfacePage::~InterfacePage() = default;
+
+void InterfacePage::ensureLook() { m_look->ensure(); }
+
+void InterfacePage::makeForm()
+{
+    m_ui = std::make_unique<Ui::InterfacePage>();
     m_ui->setupUi(this);
-    // A radio handler runs when its button becomes checked, by the user or the program.
+    // The buttons are in the order of the modes (widgets::ScrollBars).
     const std::pair<QRadioButton *, void (InterfacePage::*)()> radios[] = {
         {m_ui->RadioButton1, &InterfacePage::RadioButton1Click},
         {m_ui->RadioButton2, &InterfacePage::RadioButton2Click},
         {m_ui->RadioButton3, &InterfacePage::RadioButton3Click},
         {m_ui->RadioButton4, &InterfacePage::RadioButton4Click},
     };
-    for (const auto &[button, handler] : radios) {
-        connect(button, &QRadioButton::toggled, this, [this, handler = handler](bool checked) {
-            if (checked)
-                platform::guarded([&] { (this->*handler)(); });
-        });
+    // The mode checked before the form was made is checked before the handlers are
+    // connected: its targets have it already.
+    radios[m_checkedMode].first->setChecked(true);
+    // A radio handler runs when its button becomes checked, by the user or the program.
+    for (int mode = 0; mode < 4; ++mode) {
+        connect(radios[mode].first, &QRadioButton::toggled, this,
+                [this, mode, handler = radios[mode].second](bool checked) {
+                    if (!checked)
+                        return;
+                    m_checkedMode = mode;
+                    platform::guarded([&] { (this->*handler)(); });
+                });
     }
 
     // Minimising to the tray is offered but not built: the box is never enabled.
@@ -28,11 +48,20 @@ InterfacePage::InterfacePage(QWidget *parent) : QWidget(parent), m_ui(std::make_
     platform::connectGuarded(m_ui->cb_1, &QCheckBox::toggled, this, &InterfacePage::cb_1Click);
 }
 
-InterfacePage::~InterfacePage() = default;
+void InterfacePage::showBothScrollBars()
+{
+    if (m_ui) {
+        m_ui->RadioButton4->setChecked(true);
+        return;
+    }
+    // As the button would: a mode already checked runs nothing.
+    if (m_checkedMode == int(widgets::ScrollBars::Both))
+        return;
+    m_checkedMode = int(widgets::ScrollBars::Both);
+    platform::guarded([this] { RadioButton4Click(); });
+}
 
-void InterfacePage::showBothScrollBars() { m_ui->RadioButton4->setChecked(true); }
-
-bool InterfacePage::stampOnLoad() const { return m_ui->cb_3->isChecked(); }
+bool InterfacePage::stampOnLoad() const { return m_ui && m_ui->cb_3->isChecked(); }
 
 void InterfacePage::setScrollBars(int mode)
 {
@@ -48,6 +77,7 @@ void InterfacePage::RadioButton4Click() { setScrollBars(int(widgets::ScrollBars:
 
 void InterfacePage::cb_1Click()
 {
+    ensureLook();
     // The state of the box says what the task bar shows, so unchecking brings the button
     // back instead of hiding it a second time.
     if (m_setSkipTaskbar)

@@ -36,6 +36,7 @@ struct Fixture {
         errors->setScrollBars(ScrollBars::Vertical);
 
         settings = new options::InterfacePage;
+        settings->ensureLook();
         for (int i = 0; i < 4; ++i) {
             radio[i] = settings->findChild<QRadioButton *>(QStringLiteral("RadioButton") + QString::number(i + 1));
             QCOMPARE(radio[i]->text(), QString::fromUtf8(kCaptions[i]));
