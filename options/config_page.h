@@ -1,7 +1,8 @@
 #pragma once
 // The configuration sub-page (config_page.ui): the text `config`, read-only until "RT",
 // and its backup file "configR.ini" in the current directory, written and read back as a
-// line file.
+// line file. The form waits for the page's first show (widgets::DeferredLook); the
+// reload's enabling of the restore button is kept until the form is made.
 
 #include "widgets/page_services.h"
 
@@ -41,13 +42,19 @@ public:
     // The reload's part: enables the restore button when the backup exists; never
     // disables it.
     void enableRestoreIfBackupExists();
-    // The text's font, made at the page's first show or now (widgets::DeferredLook).
+    // The page's form and the text's font, made at the page's first show or now
+    // (widgets::DeferredLook).
     void ensureLook();
 
 private:
+    void makeForm();
+
     std::unique_ptr<Ui::ConfigPage> m_ui;
     widgets::PageServices m_services;
     widgets::DeferredLook *m_look = nullptr;
+    // The reload found the backup before the form was made: the form's restore button
+    // starts enabled.
+    bool m_restoreEnabled = false;
 };
 
 } // namespace options

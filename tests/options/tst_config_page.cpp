@@ -49,7 +49,11 @@ struct Fixture {
     QString oldCwd;
     QTemporaryDir dir;
     RecordingDesktop desktop;
-    std::unique_ptr<options::ConfigPage> page = std::make_unique<options::ConfigPage>();
+    std::unique_ptr<options::ConfigPage> page = [] {
+        auto made = std::make_unique<options::ConfigPage>();
+        made->ensureLook();
+        return made;
+    }();
     widgets::Memo &config = *page->findChild<widgets::Memo *>(QStringLiteral("config"));
     QPushButton &configRL = *page->findChild<QPushButton *>(QStringLiteral("configRL"));
     QPushButton &configRS = *page->findChild<QPushButton *>(QStringLiteral("configRS"));
