@@ -2,21 +2,37 @@
 
 #include "platform/error.h"
 #include "ui_clipboard_page.h"
+#include "widgets/deferred_look.h"
 #include "widgets/look.h"
 #include "widgets/memo.h"
 
 namespace pages {
 
-ClipboardPage::ClipboardPage(QWidget *parent) : QWidget(parent), m_ui(std::make_unique<Ui::ClipboardPage>())
+ClipboardPage::ClipboardPage(QWidget *parent) : QWidget(parent)
 {
-    m_ui->setupUi(this);
-    widgets::setBase(m_ui->bufer, widgets::kSkyBlue);
-    platform::connectGuarded(m_ui->bufer, &widgets::Memo::changed, this, &ClipboardPage::buferChange);
+    m_look = new widgets::DeferredLook(this, [this] { makeForm(); });
 }
 
 ClipboardPage::~ClipboardPage() = default;
 
-widgets::Memo *ClipboardPage::memo() const { return m_ui->bufer; }
+void ClipboardPage::ensureLook() { m_look->ensure(); }
+
+void ClipboardPage::makeForm()
+{
+    m_ui = std::make_unique<Ui::ClipboardPage>();
+    m_ui->setupUi(this);
+    widgets::setBase(m_ui->bufer, widgets::kSkyBlue);
+    // The interface options' mode, set before the memo was made.
+    if (m_scrollBars)
+        m_ui->bufer->setScrollBars(*m_scrollBars);
+    platform::connectGuarded(m_ui->bufer, &widgets::Memo::changed, this, &ClipboardPage::buferChange);
+}
+
+widgets::Memo *ClipboardPage::memo() const
+{
+    m_look->ensure();
+    return m_ui->bufer;
+}
 
 void ClipboardPage::setScrollBars(widgets::ScrollBars bars)
 {
@@ -27,6 +43,7 @@ void ClipboardPage::setScrollBars(widgets::ScrollBars bars)
 
 void ClipboardPage::fill()
 {
+    ensureLook();
     m_ui->bufer->clearSilently();
     m_ui->bufer->paste();
     m_ui->bufer->setFocus();
@@ -34,6 +51,7 @@ void ClipboardPage::fill()
 
 void ClipboardPage::buferChange()
 {
+    ensureLook();
     // Copies the memo's selection; with nothing selected the clipboard stays as it is.
     m_ui->bufer->copy();
 }
