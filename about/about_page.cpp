@@ -42,18 +42,25 @@ void fitCaption(QLabel *label)
 
 } // namespace
 
-AboutPage::AboutPage(QWidget *parent) : QWidget(parent), m_ui(std::make_unique<Ui::AboutPage>())
+AboutPage::AboutPage(QWidget *parent) : QWidget(parent)
 {
-    m_ui->setupUi(this);
     Timer_JOKE = new QTimer(this);
     Timer_JOKE->setObjectName(QStringLiteral("Timer_JOKE"));
     Timer_JOKE->setInterval(kJokeInterval);
     platform::connectGuarded(Timer_JOKE, &QTimer::timeout, this, &AboutPage::Timer_JOKETimer);
+    m_look = new widgets::DeferredLook(this, [this] {
+        makeForm();
+        setupLook();
+    });
+}
 
+void AboutPage::makeForm()
+{
+    m_ui = std::make_unique<Ui::AboutPage>();
+    m_ui->setupUi(this);
     setTag(m_ui->LOGO, 0);
     setTag(m_ui->logo_label, 0);
     setupState();
-    m_look = new widgets::DeferredLook(this, [this] { setupLook(); });
 
     // Moves without a button reach only widgets that track the mouse. The version label
     // and the two frames do not: the mouse over them changes nothing.
@@ -125,6 +132,7 @@ QIcon AboutPage::logoIcon()
 
 void AboutPage::LOGOClick()
 {
+    ensureLook();
     // A running animation keeps its course: start() would only restart its interval.
     if (!Timer_JOKE->isActive())
         Timer_JOKE->start();
@@ -133,10 +141,15 @@ void AboutPage::LOGOClick()
         throw platform::Error(error);
 }
 
-void AboutPage::logo_labelClick() { setTag(m_ui->logo_label, 1); }
+void AboutPage::logo_labelClick()
+{
+    ensureLook();
+    setTag(m_ui->logo_label, 1);
+}
 
 JokeState AboutPage::jokeState() const
 {
+    m_look->ensure();
     JokeState state;
     state.logoTop = m_ui->LOGO->y();
     state.logoTag = tagOf(m_ui->LOGO);
@@ -160,6 +173,7 @@ void AboutPage::applyJokeState(const JokeState &state)
 
 void AboutPage::Timer_JOKETimer()
 {
+    ensureLook();
     // The turning line follows the page's height at this tick, so a resize takes effect
     // at once.
     const JokeTick tick = jokeTick(height(), jokeState());
@@ -172,16 +186,33 @@ void AboutPage::Label_siteClick() { platform::desktop().shellOpen(siteTarget(aut
 
 void AboutPage::Label_mailClick() { platform::desktop().shellOpen(mailTarget(authorMail())); }
 
-void AboutPage::Label_siteMouseMove() { setTextColour(m_ui->Label_site, kRed); }
+void AboutPage::Label_siteMouseMove()
+{
+    ensureLook();
+    setTextColour(m_ui->Label_site, kRed);
+}
 
-void AboutPage::Label_mailMouseMove() { setTextColour(m_ui->Label_mail, kRed); }
+void AboutPage::Label_mailMouseMove()
+{
+    ensureLook();
+    setTextColour(m_ui->Label_mail, kRed);
+}
 
-void AboutPage::Label_siteMouseLeave() { setTextColour(m_ui->Label_site, kNavy); }
+void AboutPage::Label_siteMouseLeave()
+{
+    ensureLook();
+    setTextColour(m_ui->Label_site, kNavy);
+}
 
-void AboutPage::Label_mailMouseLeave() { setTextColour(m_ui->Label_mail, kNavy); }
+void AboutPage::Label_mailMouseLeave()
+{
+    ensureLook();
+    setTextColour(m_ui->Label_mail, kNavy);
+}
 
 void AboutPage::linksNavy()
 {
+    ensureLook();
     setTextColour(m_ui->Label_site, kNavy);
     setTextColour(m_ui->Label_mail, kNavy);
 }
@@ -196,6 +227,9 @@ void AboutPage::LOGOMouseMove() { linksNavy(); }
 
 bool AboutPage::eventFilter(QObject *watched, QEvent *event)
 {
+    // The filters are installed with the form.
+    if (!m_ui)
+        return QObject::eventFilter(watched, event);
     using Handler = void (AboutPage::*)();
     Handler handler = nullptr;
     bool consume = false;

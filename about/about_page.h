@@ -1,7 +1,8 @@
 #pragma once
 // The About page (about_page.ui): the program's name, version and logo, the author's name
 // and links, the logo export and the logo animation. The page owns the animation timer
-// `Timer_JOKE` and the step `joke_step`.
+// `Timer_JOKE` and the step `joke_step`. Its form and look wait for the page's first show
+// (widgets::DeferredLook); the timer and the step live in the page from the start.
 
 #include "about/logo_animation.h"
 #include "widgets/page_services.h"
@@ -27,14 +28,15 @@ namespace about {
 class AboutPage : public QWidget {
     Q_OBJECT
 public:
-    // Sets the page's look and texts and connects its handlers. A click on `name` belongs
-    // to the help texts and is handed on (nameClicked); the page handles only the mouse
-    // moving over it.
+    // Makes the timer; the form, its texts, its handlers and its look wait (ensureLook). A
+    // click on `name` belongs to the help texts and is handed on (nameClicked); the page
+    // handles only the mouse moving over it.
     explicit AboutPage(QWidget *parent = nullptr);
     ~AboutPage() override;
 
-    // Makes the page's look (caption fonts and their fitting, the logo picture) now, if
-    // its first show has not made it yet: the window calls it once its first frame is out.
+    // Makes the page's form and look (caption fonts and their fitting, the logo picture)
+    // now, if its first show has not made them yet: the window calls it once its first
+    // frame is out.
     void ensureLook();
 
     void setServices(widgets::PageServices services) { m_services = std::move(services); }
@@ -63,7 +65,8 @@ public:
     void resetJokeStep() { joke_step = kFirstStep; }
 
     QTimer *timer() const { return Timer_JOKE; }
-    // The animation's state as the widgets and the step hold it now.
+    // The animation's state as the widgets and the step hold it now (the form is made
+    // first when the page has not been shown).
     JokeState jokeState() const;
 
     // The icon file exactly as "logo.ico" is written: five images of 16 to 72 pixels.
@@ -83,7 +86,9 @@ private:
     void applyJokeState(const JokeState &state);
     // Both link texts navy: `Label_site` first, then `Label_mail`.
     void linksNavy();
-    // What the program reads before the look is made: texts, colours, cursors, the logo's size.
+    // The form: its widgets, then what the program reads before the look is made (texts,
+    // colours, cursors, the logo's size), then the handlers.
+    void makeForm();
     void setupState();
     void setupLook();
 

@@ -42,6 +42,7 @@ struct PageWidgets {
 
     PageWidgets()
     {
+        page.ensureLook();
         page.resize(346, 362);
         outer = page.findChild<QFrame *>(QStringLiteral("llllllllll"));
         inner = page.findChild<QFrame *>(QStringLiteral("lllllllllllllll"));
@@ -509,6 +510,7 @@ void TestAboutPage::look()
 void TestAboutPage::lookKeepsEarlierState()
 {
     about::AboutPage page;
+    page.ensureLook();
     page.resize(346, 362);
     auto *site = page.findChild<QLabel *>(QStringLiteral("Label_site"));
     auto *logo = page.findChild<QLabel *>(QStringLiteral("LOGO"));
