@@ -505,34 +505,34 @@ void TestAboutPage::look()
     }
 }
 
-// The look is made at the first show; what was set before it (a link's colour, the
-// animation's place and colour) stays as it was.
+// The form and its look are made at the page's first show, shown with it; once made they
+// are not made again: a later show or ensureLook() keeps what changed meanwhile.
 void TestAboutPage::lookKeepsEarlierState()
 {
     about::AboutPage page;
-    page.ensureLook();
     page.resize(346, 362);
+    QVERIFY(!page.findChild<QLabel *>(QStringLiteral("LOGO")));
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
     auto *site = page.findChild<QLabel *>(QStringLiteral("Label_site"));
     auto *logo = page.findChild<QLabel *>(QStringLiteral("LOGO"));
     auto *caption = page.findChild<QLabel *>(QStringLiteral("logo_label"));
-    QVERIFY(logo->pixmap().isNull());
-    QVERIFY(site->font().pixelSize() != 13);
+    QVERIFY(site && logo && caption);
+    QVERIFY(logo->isVisible());
+    QCOMPARE(site->font().pixelSize(), 13);
+    QVERIFY(!logo->pixmap().isNull());
+
     page.Label_siteMouseMove();
     logo->move(logo->x(), 100);
     widgets::setTextColour(caption, kRed);
-
-    page.show();
-    QCOMPARE(site->font().pixelSize(), 13);
-    QVERIFY(!logo->pixmap().isNull());
-    QCOMPARE(textColour(site), kRed);
-    QCOMPARE(logo->y(), 100);
-    QCOMPARE(textColour(caption), kRed);
-    // Once made, the look is not made again: a later show keeps what changed meanwhile.
     site->setFont(QFont());
     page.hide();
     page.show();
     page.ensureLook();
     QVERIFY(site->font().pixelSize() != 13);
+    QCOMPARE(textColour(site), kRed);
+    QCOMPARE(logo->y(), 100);
+    QCOMPARE(textColour(caption), kRed);
 }
 
 QTEST_MAIN(TestAboutPage)

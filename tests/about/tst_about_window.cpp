@@ -19,6 +19,8 @@ private slots:
     void captionsSeenWhole_data();
     void captionsSeenWhole();
     void logoForAssistiveTools();
+    void pageFormsFollowFirstFrame_data();
+    void pageFormsFollowFirstFrame();
     void pageLooksFollowFirstFrame();
     void reloadDuringRiseStillEnds_data();
     void reloadDuringRiseStillEnds();
@@ -72,32 +74,63 @@ void TestAboutWindow::logoForAssistiveTools()
     QVERIFY(!timer->isActive());
 }
 
-// The first frame shows the notepad only: the looks of the About page, the calculator and
-// the help banner wait for it, then are made without their pages being shown.
-void TestAboutWindow::pageLooksFollowFirstFrame()
+// The first frame shows the notepad only: every other page makes its form (and its look)
+// once that frame is out, without being shown; until then the page is there without its
+// controls, and the start-up reload has left what it read in the page.
+void TestAboutWindow::pageFormsFollowFirstFrame_data()
 {
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("control");
+    const char *const rows[][2] = {
+        {"TabSheet__LINKS", "links"},
+        {"TabSheet_HELP", "memo_help"},
+        {"TabSheet_ORG", "Memo1"},
+        {"TabSheet_BUFER", "bufer"},
+        {"TabSheet_KALK", "kalk"},
+        {"TabSheet_BUDIL", "LBB"},
+        {"TabSheet9", "RadioButton4"},
+        {"TabSheet1", "note_safe_file_path"},
+        {"TabSheet2", "errors"},
+        {"TabSheet3", "config"},
+        {"tin", "rash"},
+        {"TabSheet_ABOUT", "LOGO"},
+    };
+    for (const auto &row : rows)
+        QTest::newRow(row[0]) << QString::fromLatin1(row[0]) << QString::fromLatin1(row[1]);
+}
+
+void TestAboutWindow::pageFormsFollowFirstFrame()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, control);
     WindowFixture f;
     // Made as the program makes it: nothing waits for the first frame yet.
     f.window = std::make_unique<Tmainf>();
-    auto *logo = f.child<QLabel>("LOGO");
-    auto *caption = f.child<QLabel>("logo_label");
-    auto *display = f.child<QWidget>("kalk");
-    auto *banner = f.child<QWidget>("memo_help");
-    QVERIFY(logo && caption && display && banner);
-    QVERIFY(logo->pixmap().isNull());
-    QVERIFY(caption->font().pixelSize() != 24);
-    QVERIFY(display->font().pixelSize() != 16);
-    QVERIFY(banner->font().pixelSize() != 10);
-    // What the reload and the tests read is there before the look.
-    QCOMPARE(logo->size(), QSize(32, 32));
-    QVERIFY(!f.child<QLabel>("name")->text().isEmpty());
+    QVERIFY(f.window->findChild<QWidget *>(page));
+    QVERIFY(!f.window->findChild<QWidget *>(control));
 
     f.show();
+    QTRY_VERIFY(f.window->findChild<QWidget *>(control));
+    QVERIFY(!f.window->findChild<QWidget *>(page)->isVisible());
+}
+
+// The looks come with the forms: the About page's logo and caption font, the calculator's
+// display font and the help banner's font.
+void TestAboutWindow::pageLooksFollowFirstFrame()
+{
+    WindowFixture f;
+    f.window = std::make_unique<Tmainf>();
+    f.show();
+    QTRY_VERIFY(f.child<QLabel>("LOGO"));
+    auto *logo = f.child<QLabel>("LOGO");
     QTRY_VERIFY(!logo->pixmap().isNull());
-    QCOMPARE(caption->font().pixelSize(), 24);
+    QCOMPARE(logo->size(), QSize(32, 32));
+    QVERIFY(!f.child<QLabel>("name")->text().isEmpty());
+    QCOMPARE(f.child<QLabel>("logo_label")->font().pixelSize(), 24);
+    auto *display = f.child<QWidget>("kalk");
     QCOMPARE(display->font().pixelSize(), 16);
     QVERIFY(display->font().bold());
-    QCOMPARE(banner->font().pixelSize(), 10);
+    QCOMPARE(f.child<QWidget>("memo_help")->font().pixelSize(), 10);
     QVERIFY(!f.child<QWidget>("TabSheet_ABOUT")->isVisible());
 }
 
