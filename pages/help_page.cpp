@@ -12,26 +12,43 @@
 
 namespace pages {
 
-HelpPage::HelpPage(QWidget *parent) : QWidget(parent), m_ui(std::make_unique<Ui::HelpPage>())
+HelpPage::HelpPage(QWidget *parent) : QWidget(parent)
 {
-    m_ui->setupUi(this);
-    const QColor buttonFace = palette().color(QPalette::Button);
-    widgets::setBase(m_ui->memo_help, buttonFace);
-    widgets::setBase(m_ui->HELP, buttonFace);
-    widgets::centreLines(m_ui->HELP);
-    m_look = new widgets::DeferredLook(this, [this] { setupLook(); });
-
-    m_ui->memo_help->setPlainText(helpBanner());
-    m_ui->memo_help->setScrollBars(widgets::ScrollBars::None);
-    m_ui->memo_help->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m_ui->HELP->setScrollBars(widgets::ScrollBars::None);
-    platform::connectGuarded(m_ui->memo_help, &widgets::Memo::changed, this, &HelpPage::memo_helpChange);
-    platform::connectGuarded(m_ui->HELP, &widgets::Memo::changed, this, &HelpPage::HELPChange);
+    m_look = new widgets::DeferredLook(this, [this] {
+        makeForm();
+        setupLook();
+    });
 }
 
 HelpPage::~HelpPage() = default;
 
 void HelpPage::ensureLook() { m_look->ensure(); }
+
+void HelpPage::makeForm()
+{
+    m_ui = std::make_unique<Ui::HelpPage>();
+    m_ui->setupUi(this);
+    const QColor buttonFace = palette().color(QPalette::Button);
+    widgets::setBase(m_ui->memo_help, buttonFace);
+    widgets::setBase(m_ui->HELP, buttonFace);
+    widgets::centreLines(m_ui->HELP);
+
+    m_ui->memo_help->setPlainText(helpBanner());
+    m_ui->memo_help->setScrollBars(widgets::ScrollBars::None);
+    m_ui->memo_help->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_ui->HELP->setScrollBars(widgets::ScrollBars::None);
+    if (m_unlocked)
+        unlock();
+    // What the reloads did before the memos existed, in their order; connected afterwards,
+    // it is no change to save.
+    m_helpFile.handOver(*m_ui->HELP);
+    for (const QString &line : std::as_const(m_helpLines))
+        m_ui->HELP->appendLine(line);
+    m_helpLines.clear();
+    m_bannerFile.handOver(*m_ui->memo_help);
+    platform::connectGuarded(m_ui->memo_help, &widgets::Memo::changed, this, &HelpPage::memo_helpChange);
+    platform::connectGuarded(m_ui->HELP, &widgets::Memo::changed, this, &HelpPage::HELPChange);
+}
 
 void HelpPage::setupLook()
 {
@@ -43,23 +60,47 @@ void HelpPage::setupLook()
 
 void HelpPage::reload()
 {
-    if (!m_helpFile.load(m_ui->HELP, kHelpFile, m_services))
-        m_ui->HELP->appendLine(app::missingFileLine(kHelpFile));
-    m_bannerFile.load(m_ui->memo_help, kBannerFile, m_services);
+    // A reload of the shown window (F5) changes the memos the user sees and saves those
+    // changes: the memos are made first. The start-up reload only reads the files, and
+    // keeps the missing help text's line for the memo.
+    if (m_services.visible())
+        ensureLook();
+    if (m_ui) {
+        if (!m_helpFile.load(m_ui->HELP, kHelpFile, m_services))
+            m_ui->HELP->appendLine(app::missingFileLine(kHelpFile));
+        m_bannerFile.load(m_ui->memo_help, kBannerFile, m_services);
+        return;
+    }
+    // A file read replaces the whole text, with the lines added to it before.
+    if (m_helpFile.read(kHelpFile, m_services))
+        m_helpLines.clear();
+    else
+        m_helpLines.append(app::missingFileLine(kHelpFile));
+    m_bannerFile.read(kBannerFile, m_services);
 }
 
 void HelpPage::memo_helpChange()
 {
+    ensureLook();
     m_bannerFile.save(m_ui->memo_help, kBannerFile, m_services,
                       QStringLiteral("Ошибка в записи файла \"LOGO HELP.HLP\""));
 }
 
 void HelpPage::HELPChange()
 {
+    ensureLook();
     m_helpFile.save(m_ui->HELP, kHelpFile, m_services, QStringLiteral("Ошибка в записи файла \"HELP\""));
 }
 
 void HelpPage::nameClick()
+{
+    // Kept for the memos when they are not made yet.
+    m_unlocked = true;
+    if (m_ui)
+        unlock();
+}
+
+void HelpPage::unlock()
 {
     m_ui->HELP->setReadOnly(false);
     m_ui->memo_help->setReadOnly(false);

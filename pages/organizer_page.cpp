@@ -2,6 +2,7 @@
 
 #include "platform/error.h"
 #include "ui_organizer_page.h"
+#include "widgets/deferred_look.h"
 #include "widgets/look.h"
 #include "widgets/memo.h"
 #include "widgets/memo_file.h"
@@ -14,26 +15,51 @@ namespace pages {
 namespace {
 
 const QDate kFirstDate(2003, 7, 1);
+// The time of the stamp line: the picker shows it, and is not for the user to change.
+const QTime kStampTime(1, 0);
 
 } // namespace
 
-OrganizerPage::OrganizerPage(QWidget *parent) : QWidget(parent), m_ui(std::make_unique<Ui::OrganizerPage>())
+OrganizerPage::OrganizerPage(QWidget *parent) : QWidget(parent)
 {
-    m_ui->setupUi(this);
-    widgets::setBase(m_ui->Memo1, widgets::kSkyBlue);
-    platform::connectGuarded(m_ui->Memo1, &widgets::Memo::changed, this, &OrganizerPage::Memo1Change);
+    m_look = new widgets::DeferredLook(this, [this] { makeForm(); });
 }
 
 OrganizerPage::~OrganizerPage() = default;
 
+void OrganizerPage::ensureLook() { m_look->ensure(); }
+
+void OrganizerPage::makeForm()
+{
+    m_ui = std::make_unique<Ui::OrganizerPage>();
+    m_ui->setupUi(this);
+    m_ui->DateTimePicker1->setTime(kStampTime);
+    widgets::setBase(m_ui->Memo1, widgets::kSkyBlue);
+    // What the reload read before the memo existed; connected afterwards, its load is no
+    // change to save.
+    m_file.handOver(*m_ui->Memo1);
+    platform::connectGuarded(m_ui->Memo1, &widgets::Memo::changed, this, &OrganizerPage::Memo1Change);
+}
+
 QDate OrganizerPage::calendarDate() const { return MonthCalendar1 ? MonthCalendar1->selectedDate() : kFirstDate; }
 
-QTime OrganizerPage::stampTime() const { return m_ui->DateTimePicker1->time(); }
+QTime OrganizerPage::stampTime() const { return m_ui ? m_ui->DateTimePicker1->time() : kStampTime; }
 
-void OrganizerPage::reload() { m_file.load(m_ui->Memo1, m_fileName(), m_services, false); }
+void OrganizerPage::reload()
+{
+    // A reload of the shown window (F5) changes the memo the user sees and saves that
+    // change: the memo is made first. The start-up reload only reads the file.
+    if (m_services.visible())
+        ensureLook();
+    if (m_ui)
+        m_file.load(m_ui->Memo1, m_fileName(), m_services, false);
+    else
+        m_file.read(m_fileName(), m_services, false);
+}
 
 void OrganizerPage::Memo1Change()
 {
+    ensureLook();
     const QString name = m_fileName();
     m_file.save(m_ui->Memo1, name, m_services, QStringLiteral("Ошибка в записи файла \"") + name + QLatin1Char('"'));
 }

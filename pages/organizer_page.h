@@ -2,7 +2,10 @@
 // The organizer page (organizer_page.ui): the month calendar, the stamp time
 // `DateTimePicker1` and the organizer memo `Memo1`, saved on every change into the file
 // the files page names. The calendar is the most expensive control of the window to build
-// and the page is not shown at start, so it is built when the page first appears.
+// and the page is not shown at start, so it is built when the page first appears. The form
+// is made at the page's first show or once the window's first frame is out
+// (widgets::DeferredLook); until then the page answers for it (the stamp's date and time)
+// and keeps what the reload read for the memo.
 
 #include "widgets/page_file.h"
 #include "widgets/page_services.h"
@@ -18,6 +21,9 @@ class QCalendarWidget;
 namespace Ui {
 class OrganizerPage;
 }
+namespace widgets {
+class DeferredLook;
+}
 
 namespace pages {
 
@@ -27,6 +33,8 @@ public:
     explicit OrganizerPage(QWidget *parent = nullptr);
     ~OrganizerPage() override;
 
+    // Makes the page's form now, if its first show has not made it yet (widgets::DeferredLook).
+    void ensureLook();
     void setServices(widgets::PageServices services) { m_services = std::move(services); }
     // The name of the organizer file, asked afresh at every load and save.
     void setFileName(std::function<QString()> fileName) { m_fileName = std::move(fileName); }
@@ -36,7 +44,8 @@ public:
     QDate calendarDate() const;
     QTime stampTime() const;
 
-    // The reload's part: the memo keeps its own file; a missing one is simply empty.
+    // The reload's part: the memo keeps its own file (read for it while it is not made); a
+    // missing one is simply empty.
     void reload();
 
     void Memo1Change();
@@ -46,9 +55,11 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void makeForm();
     void createCalendar();
 
     std::unique_ptr<Ui::OrganizerPage> m_ui;
+    widgets::DeferredLook *m_look = nullptr;
     widgets::PageServices m_services;
     std::function<QString()> m_fileName;
     widgets::PageFile m_file;

@@ -7,7 +7,7 @@
 
 namespace widgets {
 
-bool PageFile::load(Memo *memo, const QString &name, const PageServices &services, bool logMissing)
+bool PageFile::startLoad(const QString &name, const PageServices &services, bool logMissing)
 {
     // Until the load succeeds the memo holds something else than the file: a failure below
     // leaves it not loaded.
@@ -19,6 +19,13 @@ bool PageFile::load(Memo *memo, const QString &name, const PageServices &service
             services.appendError(app::missingFileLine(name));
         return false;
     }
+    return true;
+}
+
+bool PageFile::load(Memo *memo, const QString &name, const PageServices &services, bool logMissing)
+{
+    if (!startLoad(name, services, logMissing))
+        return false;
     // The change the load itself makes is the file's own text: it is written as any change
     // of a loaded file is. A refused or unreadable file throws before the memo changes.
     m_state = State::Loaded;
@@ -30,6 +37,26 @@ bool PageFile::load(Memo *memo, const QString &name, const PageServices &service
     }
     m_reported = false;
     return true;
+}
+
+bool PageFile::read(const QString &name, const PageServices &services, bool logMissing)
+{
+    if (!startLoad(name, services, logMissing))
+        return false;
+    // A refused or unreadable file throws before anything waits or counts as loaded.
+    m_waiting = readMemoFile(name);
+    m_state = State::Loaded;
+    m_reported = false;
+    return true;
+}
+
+void PageFile::handOver(Memo &memo)
+{
+    if (!m_waiting)
+        return;
+    QByteArray bytes = std::move(*m_waiting);
+    m_waiting.reset();
+    loadMemoBytes(memo, std::move(bytes));
 }
 
 void PageFile::save(const Memo *memo, const QString &name, const PageServices &services, const QString &errorLine)

@@ -8,7 +8,9 @@
 
 #include "widgets/page_services.h"
 
+#include <QByteArray>
 #include <QString>
+#include <optional>
 
 namespace widgets {
 
@@ -22,6 +24,13 @@ public:
     // says so and returns false; a file that cannot be read or is past the capacity throws
     // platform::Error and stays not loaded.
     bool load(Memo *memo, const QString &name, const PageServices &services, bool logMissing = true);
+    // load() for a page whose memo is not made yet: the same checks, log line, errors and
+    // state, at the same moment; the bytes read wait here for the memo (handOver). A missing
+    // or refused file leaves what an earlier read left waiting, as load() leaves the memo.
+    bool read(const QString &name, const PageServices &services, bool logMissing = true);
+    // Loads what read() left waiting into the memo, now made; the page calls it before it
+    // connects the memo's changes to save(), so the load itself writes nothing.
+    void handOver(Memo &memo);
 
     // The change's save: writes the memo to `name` while the window is visible and the file
     // may be written; a failed write appends `errorLine`.
@@ -33,8 +42,13 @@ public:
     static QString notLoadedLine(const QString &name);
 
 private:
+    // The start of load() and read(): the file counts as not loaded until it is; a missing
+    // file is settled here (its line logged when asked) and gives false.
+    bool startLoad(const QString &name, const PageServices &services, bool logMissing);
+
     State m_state = State::NotLoaded;
     bool m_reported = false;
+    std::optional<QByteArray> m_waiting;
 };
 
 } // namespace widgets
