@@ -39,9 +39,6 @@ namespace {
 using widgets::kSkyBlue;
 using widgets::setBase;
 constexpr int kItemHeight = 16;
-// Where an item keeps the time it rings at (switched-on entries only), read once at Add
-// so that a clock tick never reads the entry texts.
-constexpr int kRingTimeRole = Qt::UserRole;
 
 // The list draws its items 16 pixels high whatever the font would ask for.
 class FixedHeightDelegate : public QStyledItemDelegate {
@@ -103,8 +100,20 @@ constexpr int kRingingWindowChrome = 120;
 
 } // namespace
 
-AlarmsPage::AlarmsPage(QWidget *parent) : QWidget(parent), m_ui(std::make_unique<Ui::AlarmsPage>())
+AlarmsPage::AlarmsPage(QWidget *parent) : QWidget(parent)
 {
+    // The entries, the schedule and the clock's last tick live in the page from the start:
+    // the clock ticks and the start-up reads the list whether or not the form is made.
+    m_lastTick = now();
+    m_look = new widgets::DeferredLook(this, [this] {
+        makeForm();
+        setupLook();
+    });
+}
+
+void AlarmsPage::makeForm()
+{
+    m_ui = std::make_unique<Ui::AlarmsPage>();
     m_ui->setupUi(this);
     w.Label6 = m_ui->Label6;
     w.Label5 = m_ui->Label5;
@@ -115,8 +124,35 @@ AlarmsPage::AlarmsPage(QWidget *parent) : QWidget(parent), m_ui(std::make_unique
     w.SpeedButton7 = m_ui->SpeedButton7;
     w.SpeedButton8 = m_ui->SpeedButton8;
     w.LBB = m_ui->LBB;
-    setupLook();
-    m_lastTick = now();
+
+    for (QWidget *widget : {static_cast<QWidget *>(w.t1), static_cast<QWidget *>(w.d1), static_cast<QWidget *>(w.LBB)})
+        setBase(widget, kSkyBlue);
+    w.LBB->setSelectionMode(QAbstractItemView::SingleSelection);
+    w.LBB->setSortingEnabled(false);
+    w.LBB->setUniformItemSizes(true);
+    w.LBB->setItemDelegate(new FixedHeightDelegate(w.LBB));
+
+    applyLocale();
+
+    // Picture buttons: no caption, so they carry their names for the keyboard and for
+    // screen readers. They take the focus by Tab only, so a click leaves it in the editor.
+    const struct {
+        QAbstractButton *button;
+        const char *name;
+    } buttons[] = {{w.SpeedButton7, "Добавить будильник"}, {w.SpeedButton8, "Удалить будильник"}};
+    for (const auto &b : buttons) {
+        b.button->setText(QString());
+        b.button->setIconSize(QSize(16, 16));
+        b.button->setToolTip(QString::fromUtf8(b.name));
+        b.button->setAccessibleName(QString::fromUtf8(b.name));
+        b.button->setFocusPolicy(Qt::TabFocus);
+    }
+    QWidget::setTabOrder(w.c1, w.SpeedButton7);
+    QWidget::setTabOrder(w.SpeedButton7, w.SpeedButton8);
+    QWidget::setTabOrder(w.SpeedButton8, w.LBB);
+
+    // The list read at start-up (or added to before the form) shows as it stands.
+    fillList();
 
     using platform::connectGuarded;
     connectGuarded(w.SpeedButton7, &QAbstractButton::clicked, this, &AlarmsPage::SpeedButton7Click);
@@ -142,7 +178,9 @@ AlarmsPage::~AlarmsPage()
 void AlarmsPage::setAlarmsServices(AlarmsServices services)
 {
     m_services = std::move(services);
-    applyLocale();
+    // A page without its form yet gets the locale when it makes the pickers.
+    if (m_ui)
+        applyLocale();
     m_lastTick = now();
 }
 
@@ -158,40 +196,21 @@ void AlarmsPage::applyLocale()
 
 void AlarmsPage::setupLook()
 {
-    for (QWidget *widget : {static_cast<QWidget *>(w.t1), static_cast<QWidget *>(w.d1), static_cast<QWidget *>(w.LBB)})
-        setBase(widget, kSkyBlue);
     // The captions' and the list's font loads a font engine, and the buttons' pictures are
-    // drawn: both wait for the page's first show.
-    m_look = new widgets::DeferredLook(this, [this] {
-        for (QWidget *widget : {static_cast<QWidget *>(w.Label6), static_cast<QWidget *>(w.Label5),
-                                static_cast<QWidget *>(w.Label7), static_cast<QWidget *>(w.LBB)})
-            widget->setFont(boldPixelFont(13));
-        w.SpeedButton7->setIcon(buttonIcon(true));
-        w.SpeedButton8->setIcon(buttonIcon(false));
-    });
-    w.LBB->setSelectionMode(QAbstractItemView::SingleSelection);
-    w.LBB->setSortingEnabled(false);
-    w.LBB->setUniformItemSizes(true);
-    w.LBB->setItemDelegate(new FixedHeightDelegate(w.LBB));
+    // drawn: both wait for the page's first show, with the form.
+    for (QWidget *widget : {static_cast<QWidget *>(w.Label6), static_cast<QWidget *>(w.Label5),
+                            static_cast<QWidget *>(w.Label7), static_cast<QWidget *>(w.LBB)})
+        widget->setFont(boldPixelFont(13));
+    w.SpeedButton7->setIcon(buttonIcon(true));
+    w.SpeedButton8->setIcon(buttonIcon(false));
+}
 
-    applyLocale();
-
-    // Picture buttons: no caption, so they carry their names for the keyboard and for
-    // screen readers. They take the focus by Tab only, so a click leaves it in the editor.
-    const struct {
-        QAbstractButton *button;
-        const char *name;
-    } buttons[] = {{w.SpeedButton7, "Добавить будильник"}, {w.SpeedButton8, "Удалить будильник"}};
-    for (const auto &b : buttons) {
-        b.button->setText(QString());
-        b.button->setIconSize(QSize(16, 16));
-        b.button->setToolTip(QString::fromUtf8(b.name));
-        b.button->setAccessibleName(QString::fromUtf8(b.name));
-        b.button->setFocusPolicy(Qt::TabFocus);
-    }
-    QWidget::setTabOrder(w.c1, w.SpeedButton7);
-    QWidget::setTabOrder(w.SpeedButton7, w.SpeedButton8);
-    QWidget::setTabOrder(w.SpeedButton8, w.LBB);
+void AlarmsPage::fillList()
+{
+    const QSignalBlocker quiet(w.LBB);
+    w.LBB->clear();
+    for (const Entry &entry : std::as_const(m_entries))
+        w.LBB->addItem(entry.text);
 }
 
 void AlarmsPage::ensureLook() { m_look->ensure(); }
@@ -206,32 +225,35 @@ int AlarmsPage::selectedRow() const
 
 void AlarmsPage::SpeedButton7Click()
 {
+    ensureLook();
     const QLocale &locale = m_services.locale;
     const QTime time = w.t1->time();
     const bool on = w.c1->isChecked();
-    auto item = std::make_unique<QListWidgetItem>(composeEntry(time, w.d1->date(), on, locale));
+    Entry entry{composeEntry(time, w.d1->date(), on, locale), std::nullopt};
     if (on) {
         // The time the entry shows: a format without seconds rings on the whole minute.
         const QTime shown =
             readTime(timeText(time, locale), locale).value_or(QTime(time.hour(), time.minute(), time.second()));
-        item->setData(kRingTimeRole, shown);
+        entry.ringTime = shown;
         m_schedule.add(shown);
     }
-    w.LBB->addItem(item.release());
+    w.LBB->addItem(entry.text);
+    m_entries.append(std::move(entry));
     save();
 }
 
 void AlarmsPage::SpeedButton8Click()
 {
+    ensureLook();
     const int row = selectedRow();
     if (row < 0)
         return;
     // The removal moves the selection inside the list; that is no choice of the user's.
     const QSignalBlocker quiet(w.LBB);
-    const std::unique_ptr<QListWidgetItem> item(w.LBB->takeItem(row));
-    const QVariant ringTime = item->data(kRingTimeRole);
-    if (ringTime.isValid())
-        m_schedule.remove(ringTime.toTime());
+    delete w.LBB->takeItem(row);
+    const Entry entry = m_entries.takeAt(row);
+    if (entry.ringTime)
+        m_schedule.remove(*entry.ringTime);
     w.LBB->clearSelection();
     save();
 }
@@ -251,8 +273,8 @@ void AlarmsPage::save()
         return;
     }
     QString text;
-    for (int row = 0; row < w.LBB->count(); ++row)
-        text += w.LBB->item(row)->text() + u'\n';
+    for (const Entry &entry : std::as_const(m_entries))
+        text += entry.text + u'\n';
     QString error;
     if (!platform::saveFile(kAlarmsFile, text::lineFileBytes(text), &error))
         log(QStringLiteral("Ошибка в записи файла: \"%1\"").arg(kAlarmsFile));
@@ -280,8 +302,7 @@ void AlarmsPage::loadFile()
         }
     }
 
-    const QSignalBlocker quiet(w.LBB);
-    w.LBB->clear();
+    m_entries.clear();
     m_schedule = AlarmSchedule();
     const QList<QLocale> locales = savedEntryLocales(m_services.locale);
     // A file of many foreign lines would flood the log: the first few are named, then
@@ -289,29 +310,32 @@ void AlarmsPage::loadFile()
     constexpr int kNamedLines = 10;
     int foreign = 0;
     for (int i = 0; i < lines.size(); ++i) {
-        auto item = std::make_unique<QListWidgetItem>(lines[i]);
+        Entry item{lines[i], std::nullopt};
         if (const std::optional<ReadEntry> entry = readEntry(lines[i], locales)) {
             if (entry->on) {
                 const QTime time(entry->time.hour(), entry->time.minute(), entry->time.second());
-                item->setData(kRingTimeRole, time);
+                item.ringTime = time;
                 m_schedule.add(time);
             }
         } else if (++foreign <= kNamedLines && m_services.appendError) {
             m_services.appendError(
                 QStringLiteral("Строка %1 файла \"%2\" не будильник: она не звонит").arg(i + 1).arg(kAlarmsFile));
         }
-        w.LBB->addItem(item.release());
+        m_entries.append(std::move(item));
     }
     if (foreign > kNamedLines && m_services.appendError) {
         m_services.appendError(
             QStringLiteral("И ещё %1 строк файла \"%2\" не будильники").arg(foreign - kNamedLines).arg(kAlarmsFile));
     }
+    if (m_ui)
+        fillList();
     m_fileLoaded = true;
     m_unsavedLogged = false;
 }
 
 void AlarmsPage::LBBClick()
 {
+    ensureLook();
     const int row = selectedRow();
     if (row < 0)
         return;
@@ -400,13 +424,12 @@ void AlarmsPage::ring(const QList<QTime> &times)
     for (int i = 0; i < times.size(); ++i)
         order.insert(times[i].msecsSinceStartOfDay() / 1000, i);
     QList<QStringList> byTime(times.size());
-    for (int row = 0; row < w.LBB->count(); ++row) {
-        const QVariant ringTime = w.LBB->item(row)->data(kRingTimeRole);
-        if (!ringTime.isValid())
+    for (const Entry &entry : std::as_const(m_entries)) {
+        if (!entry.ringTime)
             continue;
-        const auto it = order.constFind(ringTime.toTime().msecsSinceStartOfDay() / 1000);
+        const auto it = order.constFind(entry.ringTime->msecsSinceStartOfDay() / 1000);
         if (it != order.cend())
-            byTime[*it].append(w.LBB->item(row)->text());
+            byTime[*it].append(entry.text);
     }
     QStringList entries;
     for (const QStringList &same : std::as_const(byTime))

@@ -4,6 +4,9 @@
 // fields. Entries switched on ring when the clock passes their time of day (alarm()), at
 // most once per local calendar date. The list is kept in the line file "ALARMS.mvk" in the
 // working folder: read once at start-up (loadFile()), rewritten on every Add and Delete.
+// The entries live in the page object, not in the list control: the clock ticks and the
+// start-up reads the file before the page's form is made (at its first show), and the
+// list control is filled from them then and kept in step afterwards.
 
 #include "alarms/alarm_entry.h"
 #include "widgets/page_services.h"
@@ -15,6 +18,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAbstractButton;
 class QCheckBox;
@@ -33,7 +37,7 @@ class DeferredLook;
 
 namespace alarms {
 
-// The page's controls, as its form (alarms_page.ui) makes them.
+// The page's controls, as its form (alarms_page.ui) makes them; null until then.
 struct AlarmsWidgets {
     QLabel *Label6 = nullptr; // "Время"
     QLabel *Label5 = nullptr; // "Дата"
@@ -97,8 +101,9 @@ public:
     // memo capacity"); until a load succeeds, Add and Delete do not write the file.
     void loadFile();
 
-    // The captions' font and the buttons' pictures, made at the page's first show or now
-    // (widgets::DeferredLook).
+    // The page's form (its controls, filled with the entries) and its look (the captions'
+    // font, the buttons' pictures), made at the page's first show or now
+    // (widgets::DeferredLook). The handlers above make them first when need be.
     void ensureLook();
 
     // Ringing windows still open, oldest first.
@@ -114,7 +119,17 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // An entry as the list shows it and the file keeps it, and the time it rings at (an
+    // entry switched on that reads as one): read once, so that a clock tick never reads
+    // the entries' texts.
+    struct Entry {
+        QString text;
+        std::optional<QTime> ringTime;
+    };
+
+    void makeForm();
     void setupLook();
+    void fillList();
     void applyLocale();
     void selectionChanged();
     void itemClicked();
@@ -128,6 +143,8 @@ private:
     AlarmsWidgets w;
     widgets::PageServices m_pageServices;
     AlarmsServices m_services;
+    // The list's entries, in its order; the list control, once made, shows the same.
+    QList<Entry> m_entries;
     AlarmSchedule m_schedule;
     QDateTime m_lastTick;
     // Select already ran for the mouse press now being handled (it changed the selection),

@@ -111,20 +111,32 @@ QSize keypadSize(const QWidget *panel)
 
 } // namespace
 
-CalcPage::~CalcPage() = default;
-
-CalcPage::CalcPage(QWidget *parent) : QWidget(parent), m_ui(std::make_unique<Ui::CalcPage>())
+CalcPage::CalcPage(QWidget *parent) : QWidget(parent)
 {
-    m_ui->setupUi(this);
     // The decimal key types the user's own separator.
     const QString separator = QLocale::system().decimalPoint();
     m_calc = std::make_unique<Calculator>(separator.isEmpty() ? QChar(u',') : separator.at(0));
+    // The registers live in the calculator from the start: the reload zeroes them whether
+    // or not the keypad is made yet.
+    m_look = new widgets::DeferredLook(this, [this] {
+        makeForm();
+        setupLook();
+    });
+}
+
+void CalcPage::makeForm()
+{
+    m_ui = std::make_unique<Ui::CalcPage>();
+    m_ui->setupUi(this);
 
     QWidget *panel = m_ui->kalk_panel;
     QPalette displayPalette = m_ui->kalk->palette();
     displayPalette.setColor(QPalette::Base, widgets::kSkyBlue);
     displayPalette.setColor(QPalette::Text, Qt::black);
     m_ui->kalk->setPalette(displayPalette);
+    // The label shows the memory the calculator holds now (an empty one at the start, as
+    // the form writes it).
+    m_ui->Label_memory->setText(m_calc->memoryLabel());
 
     for (const KeyRow &row : kKeys) {
         auto *key = new QToolButton(panel);
@@ -136,14 +148,21 @@ CalcPage::CalcPage(QWidget *parent) : QWidget(parent), m_ui(std::make_unique<Ui:
         platform::connectGuarded(key, &QToolButton::clicked, this, row.handler);
         m_keys.push_back(key);
     }
-    m_look = new widgets::DeferredLook(this, [this] { setupLook(); });
     // The panel's click is the common one; the drag filter, installed after it, sees each
     // event first and keeps the release that ends a drag from counting as a click.
     widgets::onClick(panel, this, &CalcPage::kalk_panelClick);
     panel->installEventFilter(this);
 }
 
+CalcPage::~CalcPage() = default;
+
 void CalcPage::ensureLook() { m_look->ensure(); }
+
+QLineEdit *CalcPage::display()
+{
+    ensureLook();
+    return m_ui->kalk;
+}
 
 void CalcPage::setupLook()
 {
@@ -167,28 +186,28 @@ void CalcPage::setupLook()
 
 // Operator keys and memory keys read the display; a bad display throws before anything
 // changes, and the error box reports it.
-void CalcPage::SpeedButton_o1Click() { m_calc->operatorKey(Op::Div, m_ui->kalk->text()); }
-void CalcPage::SpeedButton_o2Click() { m_calc->operatorKey(Op::Mul, m_ui->kalk->text()); }
-void CalcPage::SpeedButton_o3Click() { m_calc->operatorKey(Op::Minus, m_ui->kalk->text()); }
-void CalcPage::SpeedButton_o4Click() { m_calc->operatorKey(Op::Plus, m_ui->kalk->text()); }
+void CalcPage::SpeedButton_o1Click() { m_calc->operatorKey(Op::Div, display()->text()); }
+void CalcPage::SpeedButton_o2Click() { m_calc->operatorKey(Op::Mul, display()->text()); }
+void CalcPage::SpeedButton_o3Click() { m_calc->operatorKey(Op::Minus, display()->text()); }
+void CalcPage::SpeedButton_o4Click() { m_calc->operatorKey(Op::Plus, display()->text()); }
 
-void CalcPage::SpeedButton_Click() { m_ui->kalk->setText(m_calc->equals(m_ui->kalk->text())); }
+void CalcPage::SpeedButton_Click() { display()->setText(m_calc->equals(display()->text())); }
 
 void CalcPage::SpeedButton_m1Click()
 {
-    m_ui->kalk->setText(m_calc->memoryRecall());
+    display()->setText(m_calc->memoryRecall());
     showMemory();
 }
 
 void CalcPage::SpeedButton_m2Click()
 {
-    m_calc->memoryPlus(m_ui->kalk->text());
+    m_calc->memoryPlus(display()->text());
     showMemory();
 }
 
 void CalcPage::SpeedButton_m3Click()
 {
-    m_calc->memoryMinus(m_ui->kalk->text());
+    m_calc->memoryMinus(display()->text());
     showMemory();
 }
 
@@ -198,23 +217,22 @@ void CalcPage::SpeedButton_m4Click()
     showMemory();
 }
 
-void CalcPage::SpeedButton21Click() { m_ui->kalk->setText(m_calc->clearEntry()); }
+void CalcPage::SpeedButton21Click() { display()->setText(m_calc->clearEntry()); }
 
 void CalcPage::SpeedButton22Click()
 {
-    m_ui->kalk->setText(m_calc->reset());
+    display()->setText(m_calc->reset());
     showMemory();
 }
 
 void CalcPage::showMemory()
 {
+    ensureLook();
     m_ui->Label_memory->setText(m_calc->memoryLabel());
-    // Before the look is made the label keeps its place; the look sizes it to its text.
-    if (m_look->isApplied())
-        m_ui->Label_memory->adjustSize();
+    m_ui->Label_memory->adjustSize();
 }
 
-void CalcPage::digitKey(int digit) { m_ui->kalk->setText(m_calc->digitKey(m_ui->kalk->text(), digit)); }
+void CalcPage::digitKey(int digit) { display()->setText(m_calc->digitKey(display()->text(), digit)); }
 
 void CalcPage::SpeedButton9Click() { digitKey(1); }
 void CalcPage::SpeedButton10Click() { digitKey(2); }
@@ -227,23 +245,27 @@ void CalcPage::SpeedButton16Click() { digitKey(8); }
 void CalcPage::SpeedButton17Click() { digitKey(9); }
 void CalcPage::SpeedButton18Click() { digitKey(0); }
 
-void CalcPage::ff1Click() { m_ui->kalk->setText(m_calc->signKey(m_ui->kalk->text())); }
+void CalcPage::ff1Click() { display()->setText(m_calc->signKey(display()->text())); }
 
-void CalcPage::ff2Click() { m_ui->kalk->setText(m_calc->decimalKey(m_ui->kalk->text())); }
+void CalcPage::ff2Click() { display()->setText(m_calc->decimalKey(display()->text())); }
 
 void CalcPage::SpeedButton_rClick()
 {
-    m_ui->kalk->setText(Calculator::characterCountKey(m_ui->kalk->text()));
+    display()->setText(Calculator::characterCountKey(display()->text()));
     platform::desktop().runProgram(QStringLiteral("calc.exe"));
 }
 
 void CalcPage::kalk_panelClick()
 {
     // From the first click on, the panel can be dragged out of its page.
+    ensureLook();
     setTag(m_ui->kalk_panel, 1);
 }
 
-bool CalcPage::eventFilter(QObject *watched, QEvent *event) { return watched == m_ui->kalk_panel && panelDrag(event); }
+bool CalcPage::eventFilter(QObject *watched, QEvent *event)
+{
+    return m_ui && watched == m_ui->kalk_panel && panelDrag(event);
+}
 
 // Sees every event of the panel before the panel's click (the release) is looked for.
 // Returns true for a release that must not count as the panel's click. A press that a key
@@ -320,6 +342,7 @@ void CalcPage::dropPanel(const QPoint &globalPos)
 void CalcPage::focusDisplay()
 {
     // Once the calculator can be dragged out, entering its page leaves the focus alone.
+    ensureLook();
     if (tagOf(m_ui->kalk_panel) == 0)
         m_ui->kalk->setFocus();
 }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+class QLineEdit;
 class QToolButton;
 
 namespace widgets {
@@ -33,15 +34,16 @@ public:
     explicit CalcPage(QWidget *parent = nullptr);
     ~CalcPage() override;
 
-    // Makes the page's look (the fonts of the display, the memory label and the keys) now,
-    // if its first show has not made it yet: the window calls it once its first frame is out.
+    // Makes the page's form (the keypad, the display, the memory label, the panel) and its
+    // look (their fonts) now, if its first show has not made them yet: the window calls it
+    // once its first frame is out. The registers are in the calculator before then.
     void ensureLook();
 
     void setServices(widgets::PageServices services) { m_services = std::move(services); }
     Calculator &calculator() { return *m_calc; }
 
     // The page's entry step: the display takes the focus, unless the calculator can be
-    // dragged out.
+    // dragged out. Makes the form if need be, as every handler below does.
     void focusDisplay();
     // The reload's step 9: the registers back to zero.
     void reload();
@@ -76,7 +78,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void makeForm();
     void setupLook();
+    // The display, the form made first.
+    QLineEdit *display();
     void digitKey(int digit);
     void showMemory();
     bool panelDrag(QEvent *event);

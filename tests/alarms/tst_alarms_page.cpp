@@ -37,6 +37,8 @@ struct Fixture {
     {
         window.resize(340, 380);
         page = std::make_unique<AlarmsPage>(&window);
+        // Its form, as the page's first show would make it.
+        page->ensureLook();
         page->resize(340, 380);
         const auto find = [this](auto &control, const char *name) {
             control = page->findChild<std::remove_reference_t<decltype(*control)> *>(QString::fromLatin1(name));
