@@ -103,6 +103,13 @@ void Tmainf::ensurePages()
 {
     for (widgets::DeferredLook *look : findChildren<widgets::DeferredLook *>())
         look->ensure();
+    // The order across the pages is set again once, with every form made: setting it
+    // after each form as it came left Qt 6.4's focus chain broken (Tab stayed in the memo
+    // it was pressed in).
+    if (!m_formsLinked) {
+        m_formsLinked = true;
+        linkForms();
+    }
 }
 
 void Tmainf::setupLook()
@@ -120,9 +127,6 @@ void Tmainf::setupLook()
     widgets::focusTabsOnClick(ui->PageControl_note);
 
     linkForms();
-    // A page that makes its form later links it in then.
-    for (widgets::DeferredLook *look : findChildren<widgets::DeferredLook *>())
-        connect(look, &widgets::DeferredLook::applied, this, &Tmainf::linkForms);
 }
 
 void Tmainf::linkForms()

@@ -131,6 +131,7 @@ private:
     bool m_visibleFlag = false;
     bool m_activated = false;
     bool m_framePlaced = false;
+    bool m_formsLinked = false;
 };
 
 // The one main window; set from the moment its construction starts.

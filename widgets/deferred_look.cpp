@@ -40,7 +40,6 @@ void DeferredLook::ensure()
         if (QLayout *layout = page->layout())
             layout->activate();
     }
-    emit applied();
 }
 
 bool DeferredLook::eventFilter(QObject *watched, QEvent *event)

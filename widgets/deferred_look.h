@@ -25,10 +25,6 @@ public:
     void ensure();
     bool isApplied() const { return !m_apply; }
 
-signals:
-    // Once the look is made: the window then links the new widgets to the others.
-    void applied();
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
