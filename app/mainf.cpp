@@ -33,6 +33,7 @@
 #include <QLocale>
 #include <QScreen>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QWindow>
 
@@ -77,10 +78,10 @@ Tmainf::Tmainf(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     setupLook();
     setupCommands();
     setupPages();
-    // The first frame shows the notepad: the other pages' looks (fonts that load font
-    // engines, captions measured to fit, pictures) are made at their first show or once
-    // that frame is out, whichever page holds one.
-    widgets::afterFirstFrame(this, [this] { ensurePages(); });
+    // The first frame shows the notepad and the status line: the other pages make their
+    // forms and looks (widgets, fonts that load font engines, captions measured to fit,
+    // pictures) at their first show or once that frame is out, whichever comes first.
+    widgets::afterFirstFrame(this, [this] { makeNextForm(); });
 
     // Notes left in older places move into the home folder before slot 1 is read; what the
     // launcher and the move have to say is logged after the start-up reload, whose last
@@ -110,6 +111,20 @@ void Tmainf::ensurePages()
         m_formsLinked = true;
         linkForms();
     }
+}
+
+void Tmainf::makeNextForm()
+{
+    // One page a pass of the event loop: a key pressed meanwhile waits for one page's form,
+    // not for all of them.
+    for (widgets::DeferredLook *look : findChildren<widgets::DeferredLook *>()) {
+        if (!look->isApplied()) {
+            look->ensure();
+            QTimer::singleShot(0, this, [this] { platform::guarded([this] { makeNextForm(); }); });
+            return;
+        }
+    }
+    ensurePages();
 }
 
 void Tmainf::setupLook()

@@ -65,7 +65,8 @@ public:
     QDate calendarDate() const;
     widgets::KeyRouter &keyRouter() { return *m_keys; }
     // Makes every page's form and look that still waits for its first show (widgets::
-    // DeferredLook); the window does it once its first frame is out.
+    // DeferredLook) now; once its first frame is out the window makes them one a pass of
+    // the event loop.
     void ensurePages();
     // Before the program ends other than by closing the window (a signal, the end of the
     // session): the keys the window system has delivered are typed, and every save that
@@ -121,6 +122,7 @@ protected:
 private:
     void setupLook();
     void linkForms();
+    void makeNextForm();
     void setupCommands();
     void setupPages();
     void placeOnScreen();

@@ -6,10 +6,10 @@
 // over the runs. Everything runs on the offscreen platform. CPU is the process's CPU time
 // (all threads), wall the elapsed time.
 //   set-up   after a shown bare editor (the fonts the notepad needs are loaded): the page's
-//            constructor, then its look where the page makes one later (ensureLook), each
-//            in CPU ms. The window row is the whole window's constructor.
+//            constructor, then its form and look where the page makes them later
+//            (ensureLook), each in CPU ms. The window row is the whole window's constructor.
 //   first show  the real window, shown, its first frame out and the event loop idle for
-//            300 ms (the deferred looks made); then the page's tab is chosen as a click
+//            300 ms (the deferred forms and looks made); then the page's tab is chosen as a click
 //            would choose it, and the events that follow (layout, paint, flush) run:
 //            wall and CPU ms from the choice to the end of that frame.
 
@@ -76,17 +76,17 @@ const std::vector<PageKind> &pageKinds()
     static const std::vector<PageKind> kinds = {
         {"status line", "Panel1", [] { return new app::StatusLine; }, {}},
         {"notepad", "TabSheet__NOTE", [] { return new pages::NoteSlots; }, {}},
-        {"links", "TabSheet__LINKS", [] { return new pages::LinksPage; }, {}},
+        {"links", "TabSheet__LINKS", [] { return new pages::LinksPage; }, lookOf<pages::LinksPage>()},
         {"help", "TabSheet_HELP", [] { return new pages::HelpPage; }, lookOf<pages::HelpPage>()},
-        {"organizer", "TabSheet_ORG", [] { return new pages::OrganizerPage; }, {}},
-        {"clipboard", "TabSheet_BUFER", [] { return new pages::ClipboardPage; }, {}},
+        {"organizer", "TabSheet_ORG", [] { return new pages::OrganizerPage; }, lookOf<pages::OrganizerPage>()},
+        {"clipboard", "TabSheet_BUFER", [] { return new pages::ClipboardPage; }, lookOf<pages::ClipboardPage>()},
         {"calculator", "TabSheet_KALK", [] { return new calc::CalcPage; }, lookOf<calc::CalcPage>()},
         {"alarms", "TabSheet_BUDIL", [] { return new alarms::AlarmsPage; }, lookOf<alarms::AlarmsPage>()},
-        {"interface", "TabSheet9", [] { return new options::InterfacePage; }, {}},
-        {"files", "TabSheet1", [] { return new options::FilesPage; }, {}},
+        {"interface", "TabSheet9", [] { return new options::InterfacePage; }, lookOf<options::InterfacePage>()},
+        {"files", "TabSheet1", [] { return new options::FilesPage; }, lookOf<options::FilesPage>()},
         {"errors", "TabSheet2", [] { return new options::ErrorsPage; }, lookOf<options::ErrorsPage>()},
         {"config", "TabSheet3", [] { return new options::ConfigPage; }, lookOf<options::ConfigPage>()},
-        {"install", "tin", [] { return new options::InstallPage; }, {}},
+        {"install", "tin", [] { return new options::InstallPage; }, lookOf<options::InstallPage>()},
         {"about", "TabSheet_ABOUT", [] { return new about::AboutPage; }, lookOf<about::AboutPage>()},
     };
     return kinds;
@@ -199,7 +199,7 @@ int main(int argc, char **argv)
     }
 
     std::printf("Start-up by page (offscreen, %d fresh processes for each figure, medians in ms)\n", runs);
-    std::printf("  %-12s %10s %10s %12s %12s\n", "page", "set-up CPU", "look CPU", "1st show", "1st show CPU");
+    std::printf("  %-12s %10s %10s %12s %12s\n", "page", "set-up CPU", "form CPU", "1st show", "1st show CPU");
     const auto row = [&](const char *label, bool inWindow) {
         std::vector<double> made, look, wall, cpu;
         for (int run = 0; run < runs; ++run) {
@@ -222,8 +222,8 @@ int main(int argc, char **argv)
     row("window", false);
     for (const PageKind &kind : pageKinds())
         row(kind.label, true);
-    std::printf("  (set-up: the constructor after a shown bare editor; look: the part a page makes at its first\n"
-                "   show or once the first frame is out; 1st show: the tab chosen in the shown, idle window up to\n"
-                "   the end of its frame; target <= 30 ms)\n");
+    std::printf("  (set-up: the constructor after a shown bare editor; form: the widgets and look a page makes at\n"
+                "   its first show or once the first frame is out; 1st show: the tab chosen in the shown, idle window\n"
+                "   up to the end of its frame; target <= 30 ms)\n");
     return 0;
 }

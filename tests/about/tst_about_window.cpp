@@ -121,7 +121,8 @@ void TestAboutWindow::pageLooksFollowFirstFrame()
     WindowFixture f;
     f.window = std::make_unique<Tmainf>();
     f.show();
-    QTRY_VERIFY(f.child<QLabel>("LOGO"));
+    // The window makes the forms one a pass of the event loop.
+    QTRY_VERIFY(f.child<QLabel>("LOGO") && f.child<QWidget>("kalk") && f.child<QWidget>("memo_help"));
     auto *logo = f.child<QLabel>("LOGO");
     QTRY_VERIFY(!logo->pixmap().isNull());
     QCOMPARE(logo->size(), QSize(32, 32));
