@@ -10,6 +10,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QTimer>
 #include <QWindow>
 
@@ -36,7 +37,11 @@ StatusLine::StatusLine(QWidget *parent) : QFrame(parent), m_ui(std::make_unique<
     language.setColor(QPalette::WindowText, Qt::white);
     m_ui->language->setPalette(language);
     m_ui->language->setAutoFillBackground(true);
-    m_ui->language->setFont(widgets::pixelFont(QStringLiteral("MS Sans Serif"), 11, true));
+    // The caption is bold as the desktop once made its raster fonts bold: the regular
+    // letters drawn twice, one pixel apart (paintLanguage). A bold font of its own would load
+    // a second font face for the first frame, which costs the start more than the
+    // rest of the line together.
+    m_ui->language->installEventFilter(this);
 
     // Every part but the status text has a fixed size: the clock's tick then changes a
     // label without laying out the line again, and no text ever moves a neighbour. The
@@ -71,8 +76,26 @@ StatusLine::StatusLine(QWidget *parent) : QFrame(parent), m_ui(std::make_unique<
 
 StatusLine::~StatusLine() = default;
 
+void StatusLine::paintLanguage()
+{
+    QLabel *label = m_ui->language;
+    QPainter painter(label);
+    painter.setFont(label->font());
+    painter.setPen(label->palette().color(QPalette::WindowText));
+    const int flags = int(label->alignment());
+    // The second copy one pixel to the left keeps the right-aligned caption inside its box.
+    painter.drawText(label->contentsRect().translated(-1, 0), flags, label->text());
+    painter.drawText(label->contentsRect(), flags, label->text());
+}
+
 bool StatusLine::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_ui->language) {
+        if (event->type() != QEvent::Paint)
+            return false;
+        paintLanguage();
+        return true;
+    }
     QWidget *window = m_ui->tl->window();
     switch (event->type()) {
     case QEvent::Show:

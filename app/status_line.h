@@ -56,6 +56,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The layout caption in white on navy, bold by drawing its letters twice.
+    void paintLanguage();
     void setStatusText(const QString &text);
 
     std::unique_ptr<Ui::StatusLine> m_ui;

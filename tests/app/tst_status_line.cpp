@@ -9,6 +9,7 @@
 #include "platform/line_file.h"
 #include "text/code_page_1251.h"
 #include "widgets/elided_label.h"
+#include "widgets/look.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -73,6 +74,8 @@ private slots:
     void shiftClickOpensCurrentFolder();
     void errorLogAppendsLines();
     void languageCaptions();
+    void languageCaptionDrawnBold_data();
+    void languageCaptionDrawnBold();
     void inputLayout_data();
     void inputLayout();
     void editingKeysUnderCyrillicLayout_data();
@@ -477,6 +480,49 @@ void TestStatusLine::languageCaptions()
     clickThroughWindow(language);
     QCOMPARE(language->text(), QStringLiteral("EN"));
     QCOMPARE(label(f, "chL")->text(), kNormal);
+}
+
+void TestStatusLine::languageCaptionDrawnBold_data()
+{
+    QTest::addColumn<int>("clicks");
+    QTest::newRow("RU") << 0;
+    QTest::newRow("EN") << 1;
+}
+
+// The caption is drawn bold from the regular letters: every pixel of the plain caption is
+// inked, and more beside them; white on navy either way.
+void TestStatusLine::languageCaptionDrawnBold()
+{
+    QFETCH(int, clicks);
+    WindowFixture f;
+    f.show();
+    QLabel *language = label(f, "language");
+    for (int i = 0; i < clicks; ++i)
+        clickThroughWindow(language);
+
+    QLabel plain(language->text());
+    plain.setFont(language->font());
+    plain.setPalette(language->palette());
+    plain.setAutoFillBackground(true);
+    plain.setAlignment(language->alignment());
+    plain.setFixedSize(language->size());
+    const QImage drawn = language->grab().toImage();
+    const QImage regular = plain.grab().toImage();
+    QCOMPARE(drawn.size(), regular.size());
+    const auto inked = [](const QImage &image, int x, int y) { return qGray(image.pixel(x, y)) > 128; };
+    int inkDrawn = 0;
+    int inkRegular = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            inkDrawn += inked(drawn, x, y);
+            inkRegular += inked(regular, x, y);
+            if (inked(regular, x, y))
+                QVERIFY2(inked(drawn, x, y), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+        }
+    }
+    QVERIFY(inkRegular > 0);
+    QVERIFY2(inkDrawn > inkRegular, qPrintable(QStringLiteral("%1 vs %2").arg(inkDrawn).arg(inkRegular)));
+    QCOMPARE(QColor(drawn.pixel(0, 0)), QColor(widgets::kNavy));
 }
 
 void TestStatusLine::inputLayout_data()
