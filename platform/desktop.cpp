@@ -8,13 +8,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QHash>
 #include <QMessageBox>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
 
 #include <csignal>
+#include <iterator>
+#include <optional>
 
 namespace platform {
 
@@ -88,29 +89,29 @@ QString fontFamily(const QString &family)
     // A name the font database lacks sends every font made from it through fontconfig's
     // search for a substitute, once per size and weight: at start-up that search cost
     // more than laying out the whole first frame. The stand-in is looked up once instead.
-    static QHash<QString, QString> resolved;
-    const auto found = resolved.constFind(family);
-    if (found != resolved.cend())
-        return *found;
-    // The installed families as a plain list: asking the database for a missing name
-    // makes it resolve the name as a fontconfig alias, the very search this avoids.
-    const QStringList installed = QFontDatabase::families();
-    const auto isInstalled = [&installed](const QString &name) {
-        return installed.contains(name, Qt::CaseInsensitive);
-    };
-    QString result = family;
-    for (const FontStandIns &entry : kFontStandIns) {
-        if (family.compare(QLatin1String(entry.family), Qt::CaseInsensitive) != 0 || isInstalled(family))
+    constexpr std::size_t kCount = std::size(kFontStandIns);
+    static std::optional<QString> resolved[kCount];
+    for (std::size_t i = 0; i < kCount; ++i) {
+        if (family.compare(QLatin1String(kFontStandIns[i].family), Qt::CaseInsensitive) != 0)
             continue;
-        for (const char *standIn : entry.standIns) {
-            if (isInstalled(QLatin1String(standIn))) {
-                result = QLatin1String(standIn);
-                break;
+        if (!resolved[i]) {
+            // The installed families as a plain list: asking the database for a missing
+            // name makes it resolve the name as a fontconfig alias, the very search this
+            // avoids.
+            const QStringList installed = QFontDatabase::families();
+            resolved[i] = family;
+            if (!installed.contains(family, Qt::CaseInsensitive)) {
+                for (const char *standIn : kFontStandIns[i].standIns) {
+                    if (installed.contains(QLatin1String(standIn), Qt::CaseInsensitive)) {
+                        resolved[i] = QLatin1String(standIn);
+                        break;
+                    }
+                }
             }
         }
+        return *resolved[i];
     }
-    resolved.insert(family, result);
-    return result;
+    return family;
 }
 
 void setupApplication()
