@@ -51,7 +51,6 @@ void ClipboardPage::fill()
 
 void ClipboardPage::buferChange()
 {
-    ensureLook();
     // Copies the memo's selection; with nothing selected the clipboard stays as it is.
     m_ui->bufer->copy();
 }

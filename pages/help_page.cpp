@@ -72,23 +72,21 @@ void HelpPage::reload()
         return;
     }
     // A file read replaces the whole text, with the lines added to it before.
-    if (m_helpFile.read(kHelpFile, m_services))
+    if (m_helpFile.load(nullptr, kHelpFile, m_services))
         m_helpLines.clear();
     else
         m_helpLines.append(app::missingFileLine(kHelpFile));
-    m_bannerFile.read(kBannerFile, m_services);
+    m_bannerFile.load(nullptr, kBannerFile, m_services);
 }
 
 void HelpPage::memo_helpChange()
 {
-    ensureLook();
     m_bannerFile.save(m_ui->memo_help, kBannerFile, m_services,
                       QStringLiteral("Ошибка в записи файла \"LOGO HELP.HLP\""));
 }
 
 void HelpPage::HELPChange()
 {
-    ensureLook();
     m_helpFile.save(m_ui->HELP, kHelpFile, m_services, QStringLiteral("Ошибка в записи файла \"HELP\""));
 }
 

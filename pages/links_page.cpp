@@ -49,15 +49,11 @@ void LinksPage::reload()
     // change: the memo is made first. The start-up reload only reads the file.
     if (m_services.visible())
         ensureLook();
-    if (m_ui)
-        m_file.load(m_ui->links, m_fileName(), m_services);
-    else
-        m_file.read(m_fileName(), m_services);
+    m_file.load(m_ui ? m_ui->links : nullptr, m_fileName(), m_services);
 }
 
 void LinksPage::linksChange()
 {
-    ensureLook();
     // The name is read afresh at every save and used as typed.
     m_file.save(m_ui->links, m_fileName(), m_services, QStringLiteral("Ошибка в записи файла links"));
 }

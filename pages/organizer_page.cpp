@@ -51,15 +51,11 @@ void OrganizerPage::reload()
     // change: the memo is made first. The start-up reload only reads the file.
     if (m_services.visible())
         ensureLook();
-    if (m_ui)
-        m_file.load(m_ui->Memo1, m_fileName(), m_services, false);
-    else
-        m_file.read(m_fileName(), m_services, false);
+    m_file.load(m_ui ? m_ui->Memo1 : nullptr, m_fileName(), m_services, false);
 }
 
 void OrganizerPage::Memo1Change()
 {
-    ensureLook();
     const QString name = m_fileName();
     m_file.save(m_ui->Memo1, name, m_services, QStringLiteral("Ошибка в записи файла \"") + name + QLatin1Char('"'));
 }

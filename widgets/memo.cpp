@@ -99,11 +99,17 @@ qsizetype Memo::lineFileSize() const
     return m_mirror->size();
 }
 
-void Memo::loadLineFile(QByteArray bytes)
+QByteArray Memo::acceptedLineFile(QByteArray bytes, qsizetype capacity, qsizetype lineCapacity)
 {
     bytes = text::canonicalLineFile(std::move(bytes));
-    if (bytes.size() > m_capacity || text::longestLine(bytes) > m_lineCapacity)
+    if (bytes.size() > capacity || text::longestLine(bytes) > lineCapacity)
         throw platform::Error(capacityMessage());
+    return bytes;
+}
+
+void Memo::loadLineFile(QByteArray bytes)
+{
+    bytes = acceptedLineFile(std::move(bytes), m_capacity, m_lineCapacity);
     if (document() != m_document) {
         loadText(text::lineFileText(bytes));
         return;

@@ -64,6 +64,9 @@ public:
     void loadLineFile(QByteArray bytes);
     // The error of a load, a key or a paste that would pass the capacity.
     static QString capacityMessage();
+    // A line file's bytes in their canonical form, as a memo of these capacities loads
+    // them; throws Error(capacityMessage()) for bytes it would refuse.
+    static QByteArray acceptedLineFile(QByteArray bytes, qsizetype capacity, qsizetype lineCapacity);
     // Adds a line at the end the way a line list does: after a final break, or after a
     // new break when the text does not end with one. One change.
     void appendLine(const QString &line);

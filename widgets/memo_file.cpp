@@ -3,7 +3,6 @@
 #include "platform/error.h"
 #include "platform/file_io.h"
 #include "platform/memory.h"
-#include "text/line_format.h"
 #include "widgets/memo.h"
 
 #include <optional>
@@ -16,6 +15,18 @@ namespace {
 // Loads of at least this much give the C library's freed memory back afterwards.
 constexpr qsizetype kLargeLoad = 1 << 20;
 
+// The file's bytes, refused as a memo of `capacity` refuses a file: by its size, before
+// anything is read.
+QByteArray readWithin(const QString &name, qsizetype capacity)
+{
+    platform::FileRead read = platform::readFileBytes(name, capacity);
+    if (read.status == platform::ReadStatus::TooLarge)
+        throw platform::Error(Memo::capacityMessage());
+    if (read.status != platform::ReadStatus::Read)
+        throw platform::Error(QStringLiteral("Cannot open file ") + name);
+    return std::move(read.bytes);
+}
+
 } // namespace
 
 void loadMemoFile(Memo &memo, const QString &name)
@@ -26,41 +37,22 @@ void loadMemoFile(Memo &memo, const QString &name)
     const std::optional<QByteArray> held = memo.exactEncodedText();
     if (held && platform::fileHolds(name, *held))
         return;
-    {
-        platform::FileRead read = platform::readFileBytes(name, memo.capacity());
-        if (read.status == platform::ReadStatus::TooLarge)
-            throw platform::Error(Memo::capacityMessage());
-        if (read.status != platform::ReadStatus::Read)
-            throw platform::Error(QStringLiteral("Cannot open file ") + name);
-        const bool large = read.bytes.size() >= kLargeLoad;
-        memo.loadLineFile(std::move(read.bytes));
-        if (!large)
-            return;
-    }
-    // The file's buffer (when the text was the same), the decoded text and the document's
-    // own growth leave tens of megabytes that the C library would otherwise keep.
-    platform::releaseFreedMemory();
+    loadMemoBytes(memo, readWithin(name, memo.capacity()));
 }
 
 QByteArray readMemoFile(const QString &name)
 {
-    platform::FileRead read = platform::readFileBytes(name, Memo::kDefaultCapacity);
-    if (read.status == platform::ReadStatus::TooLarge)
-        throw platform::Error(Memo::capacityMessage());
-    if (read.status != platform::ReadStatus::Read)
-        throw platform::Error(QStringLiteral("Cannot open file ") + name);
-    // The checks Memo::loadLineFile makes, made now: a refused file is refused by the read.
-    QByteArray bytes = text::canonicalLineFile(std::move(read.bytes));
-    if (bytes.size() > Memo::kDefaultCapacity || text::longestLine(bytes) > Memo::kDefaultLineCapacity)
-        throw platform::Error(Memo::capacityMessage());
-    return bytes;
+    // Refused now as the memo would refuse it, so that handing it over refuses nothing.
+    return Memo::acceptedLineFile(readWithin(name, Memo::kDefaultCapacity), Memo::kDefaultCapacity,
+                                  Memo::kDefaultLineCapacity);
 }
 
 void loadMemoBytes(Memo &memo, QByteArray bytes)
 {
     const bool large = bytes.size() >= kLargeLoad;
     memo.loadLineFile(std::move(bytes));
-    // As after loadMemoFile: what the load leaves freed goes back to the system.
+    // The file's buffer (when the text was the same), the decoded text and the document's
+    // own growth leave tens of megabytes that the C library would otherwise keep.
     if (large)
         platform::releaseFreedMemory();
 }

@@ -5,9 +5,11 @@
 #include "widgets/memo.h"
 #include "widgets/memo_file.h"
 
+#include <utility>
+
 namespace widgets {
 
-bool PageFile::startLoad(const QString &name, const PageServices &services, bool logMissing)
+bool PageFile::load(Memo *memo, const QString &name, const PageServices &services, bool logMissing)
 {
     // Until the load succeeds the memo holds something else than the file: a failure below
     // leaves it not loaded.
@@ -19,32 +21,22 @@ bool PageFile::startLoad(const QString &name, const PageServices &services, bool
             services.appendError(app::missingFileLine(name));
         return false;
     }
-    return true;
-}
-
-bool PageFile::load(Memo *memo, const QString &name, const PageServices &services, bool logMissing)
-{
-    if (!startLoad(name, services, logMissing))
-        return false;
-    // The change the load itself makes is the file's own text: it is written as any change
-    // of a loaded file is. A refused or unreadable file throws before the memo changes.
-    m_state = State::Loaded;
-    try {
-        loadMemoFile(*memo, name);
-    } catch (...) {
-        m_state = State::NotLoaded;
-        throw;
+    if (!memo) {
+        // The memo is not made yet: a refused or unreadable file throws before anything
+        // waits for it.
+        m_waiting = readMemoFile(name);
+    } else {
+        // The change the load itself makes is the file's own text: it is written as any
+        // change of a loaded file is. A refused or unreadable file throws before the memo
+        // changes.
+        m_state = State::Loaded;
+        try {
+            loadMemoFile(*memo, name);
+        } catch (...) {
+            m_state = State::NotLoaded;
+            throw;
+        }
     }
-    m_reported = false;
-    return true;
-}
-
-bool PageFile::read(const QString &name, const PageServices &services, bool logMissing)
-{
-    if (!startLoad(name, services, logMissing))
-        return false;
-    // A refused or unreadable file throws before anything waits or counts as loaded.
-    m_waiting = readMemoFile(name);
     m_state = State::Loaded;
     m_reported = false;
     return true;
@@ -52,11 +44,8 @@ bool PageFile::read(const QString &name, const PageServices &services, bool logM
 
 void PageFile::handOver(Memo &memo)
 {
-    if (!m_waiting)
-        return;
-    QByteArray bytes = std::move(*m_waiting);
-    m_waiting.reset();
-    loadMemoBytes(memo, std::move(bytes));
+    if (std::optional<QByteArray> bytes = std::exchange(m_waiting, std::nullopt))
+        loadMemoBytes(memo, std::move(*bytes));
 }
 
 void PageFile::save(const Memo *memo, const QString &name, const PageServices &services, const QString &errorLine)

@@ -22,13 +22,12 @@ public:
 
     // Loads `name` into `memo`. A missing file logs its missing-file line when `logMissing`
     // says so and returns false; a file that cannot be read or is past the capacity throws
-    // platform::Error and stays not loaded.
+    // platform::Error and stays not loaded. A null memo is a page whose form is not made
+    // yet: the same checks, log line, errors and state, and the bytes read wait here for the
+    // memo (handOver); a missing or refused file leaves what an earlier load left waiting,
+    // as it leaves a memo's text.
     bool load(Memo *memo, const QString &name, const PageServices &services, bool logMissing = true);
-    // load() for a page whose memo is not made yet: the same checks, log line, errors and
-    // state, at the same moment; the bytes read wait here for the memo (handOver). A missing
-    // or refused file leaves what an earlier read left waiting, as load() leaves the memo.
-    bool read(const QString &name, const PageServices &services, bool logMissing = true);
-    // Loads what read() left waiting into the memo, now made; the page calls it before it
+    // Loads what load() left waiting into the memo, now made; the page calls it before it
     // connects the memo's changes to save(), so the load itself writes nothing.
     void handOver(Memo &memo);
 
@@ -42,10 +41,6 @@ public:
     static QString notLoadedLine(const QString &name);
 
 private:
-    // The start of load() and read(): the file counts as not loaded until it is; a missing
-    // file is settled here (its line logged when asked) and gives false.
-    bool startLoad(const QString &name, const PageServices &services, bool logMissing);
-
     State m_state = State::NotLoaded;
     bool m_reported = false;
     std::optional<QByteArray> m_waiting;
