@@ -141,7 +141,9 @@ void Tmainf::setupLook()
         arrow->setFocusPolicy(Qt::NoFocus);
     widgets::focusTabsOnClick(ui->PageControl_note);
 
-    linkForms();
+    // Of the order across the pages, only its first two stops exist before the other forms
+    // are made; ensurePages() sets the whole order then.
+    QWidget::setTabOrder(ui->all_PageControl, ui->TabSheet__NOTE->memo());
 }
 
 void Tmainf::linkForms()
