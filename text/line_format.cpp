@@ -1,6 +1,7 @@
 #include "text/line_format.h"
 
 #include "text/code_page_1251.h"
+#include "text/code_page_1251_table.h"
 
 #include <algorithm>
 #include <array>
@@ -12,24 +13,31 @@ namespace {
 
 bool isBreak(char16_t c) { return c == u'\n' || c == u'\r' || c == 0x2028 || c == 0x2029; }
 
+// The encoder's flat table, made by the compiler: zero sends the rare characters (breaks
+// and surrogates) down the careful path, and no other entry is a zero byte (U+0000 is '?').
+constexpr std::array<unsigned char, 65536> makeLineFileBytes()
+{
+    std::array<unsigned char, 65536> t = makeByteTable();
+    for (unsigned char &byte : t) {
+        if (byte == 0)
+            byte = '?';
+    }
+    for (const char16_t c : {u'\n', u'\r', char16_t(0x2028), char16_t(0x2029)})
+        t[c] = 0;
+    for (std::size_t c = 0xD800; c < 0xE000; ++c)
+        t[c] = 0;
+    return t;
+}
+
+constexpr std::array<unsigned char, 65536> kLineFileBytes = makeLineFileBytes();
+
 } // namespace
 
 QByteArray lineFileBytes(QStringView memoText)
 {
     // Every keystroke of a note runs this over the whole text, so it works through one
-    // flat table and a raw pointer; zero in the table sends the rare characters (breaks
-    // and surrogates) down the careful path. No entry is a zero byte: U+0000 is '?'.
-    static const std::array<unsigned char, 65536> fast = [] {
-        std::array<unsigned char, 65536> t = byteTable();
-        for (unsigned char &byte : t) {
-            if (byte == 0)
-                byte = '?';
-        }
-        for (const char16_t c : {u'\n', u'\r', char16_t(0x2028), char16_t(0x2029)})
-            t[c] = 0;
-        std::fill(t.begin() + 0xD800, t.begin() + 0xE000, 0);
-        return t;
-    }();
+    // flat table and a raw pointer.
+    const std::array<unsigned char, 65536> &fast = kLineFileBytes;
 
     const qsizetype n = memoText.size();
     const char16_t *src = memoText.utf16();
