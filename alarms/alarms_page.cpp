@@ -304,7 +304,8 @@ void AlarmsPage::loadFile()
 
     m_entries.clear();
     m_schedule = AlarmSchedule();
-    const QList<QLocale> locales = savedEntryLocales(m_services.locale);
+    // Finding the locales compares every locale's formats: only lines need them.
+    const QList<QLocale> locales = lines.isEmpty() ? QList<QLocale>() : savedEntryLocales(m_services.locale);
     // A file of many foreign lines would flood the log: the first few are named, then
     // one line counts the rest.
     constexpr int kNamedLines = 10;
