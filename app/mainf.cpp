@@ -129,10 +129,6 @@ void Tmainf::makeNextForm()
 
 void Tmainf::setupLook()
 {
-    // The top pages and the options' pages have button tabs, narrow enough for five captions
-    // to fit the window's width.
-    widgets::ButtonTabStyle::apply({ui->all_PageControl, ui->PageControl1}, this);
-
     // With a large font the notes tabs do not fit and their bar scrolls; its arrows are
     // for the mouse (the bar's arrow keys already move between tabs) and stay out of the
     // tab order.

@@ -4,7 +4,6 @@
 #include <QMouseEvent>
 #include <QStyleOption>
 #include <QTabBar>
-#include <QTabWidget>
 
 namespace widgets {
 
@@ -51,17 +50,19 @@ void ButtonTabStyle::drawPrimitive(PrimitiveElement element, const QStyleOption 
     QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
 
-void ButtonTabStyle::apply(std::initializer_list<QTabWidget *> controls, QObject *owner)
+ButtonTabs::ButtonTabs(QWidget *parent) : QTabWidget(parent)
 {
-    auto *style = new ButtonTabStyle;
-    style->setParent(owner);
-    for (QTabWidget *control : controls) {
-        control->setStyle(style);
-        control->tabBar()->setStyle(style);
-        // Without a page frame nothing covers the band between the buttons and the pages:
-        // the control fills its own background, so what lies behind it stays hidden.
-        control->setAutoFillBackground(true);
-    }
+    // One style for every such control, as long-lived as the application.
+    static ButtonTabStyle *const style = [] {
+        auto *made = new ButtonTabStyle;
+        made->setParent(qApp);
+        return made;
+    }();
+    setStyle(style);
+    tabBar()->setStyle(style);
+    // Without a page frame nothing covers the band between the buttons and the pages:
+    // the control fills its own background, so what lies behind it stays hidden.
+    setAutoFillBackground(true);
 }
 
 namespace {

@@ -2,10 +2,7 @@
 // How the window's page controls draw their tabs and take a click on them.
 
 #include <QProxyStyle>
-
-#include <initializer_list>
-
-class QTabWidget;
+#include <QTabWidget>
 
 namespace widgets {
 
@@ -23,9 +20,14 @@ public:
                      const QWidget *widget = nullptr) const override;
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                        const QWidget *widget = nullptr) const override;
+};
 
-    // Draws the tabs of the controls as buttons, with one style owned by owner.
-    static void apply(std::initializer_list<QTabWidget *> controls, QObject *owner);
+// A page control whose tabs are drawn as buttons (ButtonTabStyle). The style is set as the
+// control is made, before it has tabs: set later, it would have every caption measured
+// again, and a caption's first measures are the dearest part of the first frame.
+class ButtonTabs : public QTabWidget {
+public:
+    explicit ButtonTabs(QWidget *parent = nullptr);
 };
 
 // A mouse press on a tab of control first takes the focus out of the page being left,
