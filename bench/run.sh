@@ -47,7 +47,9 @@ if [ $quick = 1 ]; then
     pages_args="--runs 1"
     paint_args="--size 1024 --rounds 1 --repeats 3"
 else
-    startup_args="--runs 15"
+    # 45 rounds: on a shared host one start in a few runs slow, and the median of 15
+    # moved by some hundredths from one run to the next.
+    startup_args="--runs 45"
     idle_args="--seconds 20"
     save_args=""
     notes_args=""
