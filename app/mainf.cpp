@@ -104,9 +104,9 @@ void Tmainf::ensurePages()
 {
     for (widgets::DeferredLook *look : findChildren<widgets::DeferredLook *>())
         look->ensure();
-    // The order across the pages is set again once, with every form made: setting it
-    // after each form as it came left Qt 6.4's focus chain broken (Tab stayed in the memo
-    // it was pressed in).
+    // The order across the pages is set once, with every form made: setting it after
+    // each form as it came left Qt 6.4's focus chain broken (Tab stayed in the memo it was
+    // pressed in).
     if (!m_formsLinked) {
         m_formsLinked = true;
         linkForms();
@@ -144,8 +144,7 @@ void Tmainf::setupLook()
 
 void Tmainf::linkForms()
 {
-    // Each page's form orders its own controls; the order across the pages is set here,
-    // with the pages whose forms are made so far.
+    // Each page's form orders its own controls; the order across the pages is set here.
     QWidget *previous = nullptr;
     for (const char *name : kTabOrder) {
         auto *next = findChild<QWidget *>(QLatin1String(name));

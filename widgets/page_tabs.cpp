@@ -2,10 +2,29 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QProxyStyle>
 #include <QStyleOption>
 #include <QTabBar>
 
 namespace widgets {
+
+namespace {
+
+// The buttons' style, set on a tab widget and on its tab bar (the tab widget draws the page
+// frame, the bar draws the tabs); everything else is drawn by the application's style. A
+// proxy style rather than a style sheet: a style sheet on the window costs a noticeable
+// part of the start-up.
+class ButtonTabStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption *option = nullptr,
+                    const QWidget *widget = nullptr) const override;
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget = nullptr) const override;
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget = nullptr) const override;
+};
+
+} // namespace
 
 int ButtonTabStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const
 {
