@@ -65,10 +65,12 @@ constexpr qsizetype kSuffixDigits = 16;
 QByteArray temporaryStem(const QByteArray &base) { return '.' + base.left(kMaxBaseInTemporary) + ".saving-"; }
 
 // 64 random bits as exactly 16 lower-case hex digits: a name no one else picks by
-// accident, and one that a user's own file does not match by chance.
+// accident, and one that a user's own file does not match by chance. They come straight
+// from the system's source: the global generator would first seed its whole state from
+// it, 2.5 KB, which takes about half a millisecond here.
 QByteArray randomSuffix()
 {
-    return QByteArray::number(QRandomGenerator::global()->generate64(), 16).rightJustified(kSuffixDigits, '0');
+    return QByteArray::number(QRandomGenerator::system()->generate64(), 16).rightJustified(kSuffixDigits, '0');
 }
 
 bool isTemporaryName(QByteArrayView entry, const QByteArray &stem)
@@ -375,6 +377,21 @@ bool saveFile(const QString &name, QByteArrayView bytes, QString *error)
         old = {true, mode_t(st.st_mode & 07777), st.st_uid, st.st_gid};
     } else if (errno != ENOENT) {
         return fail();
+    }
+
+    // A new file with nothing in it is made in place, without a temporary or a flush:
+    // whatever a crash leaves of it, no file or an empty one, holds all it had. So a first
+    // start does not wait for the disk before its window shows. A file that another
+    // process makes in the meantime is replaced the usual way.
+    if (!old.exists && bytes.isEmpty()) {
+        const Descriptor fd(
+            ::open(target.path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666));
+        if (fd.get() >= 0) {
+            removeLeftovers(target, ::geteuid());
+            return true;
+        }
+        if (errno != EEXIST)
+            return fail();
     }
 
     Outcome outcome = Outcome::Unsupported;

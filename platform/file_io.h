@@ -22,7 +22,8 @@ namespace platform {
 // Temporaries are named ".<name>.saving-<16 random hex digits>" and created
 // exclusively; nothing else in the folder is touched. A temporary that a killed save
 // left behind (a regular file of ours under that pattern that no running save holds)
-// is removed by the first successful save of the same file in a later run.
+// is removed by the first successful save of the same file in a later run. A new file
+// with no bytes is created in place instead: there is nothing in it to lose.
 bool saveFile(const QString &name, QByteArrayView bytes, QString *error);
 
 // What reading a file found.

@@ -51,7 +51,7 @@ bool copyWithoutReplacing(const QByteArray &bytes, mode_t mode, const QString &t
 {
     const QString temporary = QFileInfo(to).absolutePath() + QStringLiteral("/.") + QFileInfo(to).fileName()
                               + QStringLiteral(".moving-")
-                              + QString::number(QRandomGenerator::global()->generate64(), 16);
+                              + QString::number(QRandomGenerator::system()->generate64(), 16);
     const QByteArray tmp = QFile::encodeName(temporary);
     const int fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 0777);
     if (fd < 0)

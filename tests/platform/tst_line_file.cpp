@@ -283,6 +283,7 @@ void LineFileTest::replacesContent_data()
     addSaveRows("new file", false, false, QByteArray("hello\r\n"));
     addSaveRows("shorter than the old content", true, false, QByteArray("x"));
     addSaveRows("empty content", true, false, QByteArray());
+    addSaveRows("new file, empty", false, false, QByteArray());
     addSaveRows("4 MiB", true, false, pattern(4 << 20));
     addSaveRows("bare name in the current folder", true, true, QByteArray("here"));
 }
@@ -340,10 +341,14 @@ void LineFileTest::newFileFollowsUmask_data()
     QTest::addColumn<bool>("unnamed");
     QTest::addColumn<uint>("mask");
     QTest::addColumn<uint>("mode");
+    QTest::addColumn<QByteArray>("content");
 
-    addSaveRows("umask 022", 022u, 0644u);
-    addSaveRows("umask 077", 077u, 0600u);
-    addSaveRows("umask 002", 002u, 0664u);
+    addSaveRows("umask 022", 022u, 0644u, QByteArray("x"));
+    addSaveRows("umask 077", 077u, 0600u, QByteArray("x"));
+    addSaveRows("umask 002", 002u, 0664u, QByteArray("x"));
+    // An empty new file is made in place rather than through a temporary.
+    addSaveRows("umask 077, empty", 077u, 0600u, QByteArray());
+    addSaveRows("umask 002, empty", 002u, 0664u, QByteArray());
 }
 
 void LineFileTest::newFileFollowsUmask()
@@ -351,13 +356,15 @@ void LineFileTest::newFileFollowsUmask()
     QFETCH(bool, unnamed);
     QFETCH(uint, mask);
     QFETCH(uint, mode);
+    QFETCH(QByteArray, content);
     setUnnamedTemporaryFilesEnabled(unnamed);
 
     const mode_t saved = ::umask(mask);
-    const bool ok = saveFile(path("new.txt"), "x", nullptr);
+    const bool ok = saveFile(path("new.txt"), content, nullptr);
     ::umask(saved);
     QVERIFY(ok);
     QCOMPARE(uint(modeOf(path("new.txt"))), mode);
+    QCOMPARE(readBytes(path("new.txt")), content);
 }
 
 void LineFileTest::keepsOwner_data()
@@ -394,13 +401,17 @@ void LineFileTest::writesThroughLinks_data()
     QTest::addColumn<QString>("saveAs");
     QTest::addColumn<QString>("finalFile");
     QTest::addColumn<bool>("targetExists");
+    QTest::addColumn<QByteArray>("content");
 
-    addSaveRows("link to a file", QStringList{u"a/link=slot.txt"_qs}, u"a/link"_qs, u"a/slot.txt"_qs, true);
+    const QByteArray text("new");
+    addSaveRows("link to a file", QStringList{u"a/link=slot.txt"_qs}, u"a/link"_qs, u"a/slot.txt"_qs, true, text);
     addSaveRows("relative link into another folder", QStringList{u"a/link=../b/slot.txt"_qs}, u"a/link"_qs,
-                u"b/slot.txt"_qs, true);
+                u"b/slot.txt"_qs, true, text);
     addSaveRows("chain of links", QStringList{u"a/first=second"_qs, u"a/second=../b/slot.txt"_qs}, u"a/first"_qs,
-                u"b/slot.txt"_qs, true);
-    addSaveRows("dangling link", QStringList{u"a/link=../b/new.txt"_qs}, u"a/link"_qs, u"b/new.txt"_qs, false);
+                u"b/slot.txt"_qs, true, text);
+    addSaveRows("dangling link", QStringList{u"a/link=../b/new.txt"_qs}, u"a/link"_qs, u"b/new.txt"_qs, false, text);
+    addSaveRows("dangling link, nothing to write", QStringList{u"a/link=../b/new.txt"_qs}, u"a/link"_qs,
+                u"b/new.txt"_qs, false, QByteArray());
 }
 
 void LineFileTest::writesThroughLinks()
@@ -410,6 +421,7 @@ void LineFileTest::writesThroughLinks()
     QFETCH(QString, saveAs);
     QFETCH(QString, finalFile);
     QFETCH(bool, targetExists);
+    QFETCH(QByteArray, content);
     setUnnamedTemporaryFilesEnabled(unnamed);
 
     QVERIFY(QDir(m_dir->path()).mkpath("a"));
@@ -426,8 +438,8 @@ void LineFileTest::writesThroughLinks()
         expected.sort();
     }
 
-    QVERIFY(saveFile(path(saveAs), "new", nullptr));
-    QCOMPARE(readBytes(path(finalFile)), QByteArray("new"));
+    QVERIFY(saveFile(path(saveAs), content, nullptr));
+    QCOMPARE(readBytes(path(finalFile)), content);
     QVERIFY(QFileInfo(path(saveAs)).isSymLink());
     QCOMPARE(listing(m_dir->path()), expected);
 }
@@ -733,28 +745,47 @@ void LineFileTest::linkInTheMiddleOfThePath()
 }
 
 namespace {
-enum class Obstacle { FolderAtTarget, LinkToFolder, LinkLoop, MissingFolder, ReadOnlyFolder, ImmutableFile, EmptyName };
+enum class Obstacle {
+    FolderAtTarget,
+    LinkToFolder,
+    LinkLoop,
+    MissingFolder,
+    ReadOnlyFolder,
+    NewFileInReadOnlyFolder,
+    ImmutableFile,
+    EmptyName
+};
 }
 
 void LineFileTest::failsCleanly_data()
 {
     QTest::addColumn<bool>("unnamed");
     QTest::addColumn<int>("obstacle");
+    QTest::addColumn<QByteArray>("content");
 
-    addSaveRows("folder where the file would go", int(Obstacle::FolderAtTarget));
-    addSaveRows("link to a folder", int(Obstacle::LinkToFolder));
-    addSaveRows("link loop", int(Obstacle::LinkLoop));
-    addSaveRows("missing folder", int(Obstacle::MissingFolder));
-    addSaveRows("read-only folder", int(Obstacle::ReadOnlyFolder));
+    const QByteArray text("new content");
+    addSaveRows("folder where the file would go", int(Obstacle::FolderAtTarget), text);
+    addSaveRows("link to a folder", int(Obstacle::LinkToFolder), text);
+    addSaveRows("link loop", int(Obstacle::LinkLoop), text);
+    addSaveRows("missing folder", int(Obstacle::MissingFolder), text);
+    addSaveRows("read-only folder", int(Obstacle::ReadOnlyFolder), text);
+    addSaveRows("new file in a read-only folder", int(Obstacle::NewFileInReadOnlyFolder), text);
     // The temporary is written and linked in; only the rename fails.
-    addSaveRows("immutable file", int(Obstacle::ImmutableFile));
-    addSaveRows("empty name", int(Obstacle::EmptyName));
+    addSaveRows("immutable file", int(Obstacle::ImmutableFile), text);
+    addSaveRows("empty name", int(Obstacle::EmptyName), text);
+    // A new empty file is made in place, without a temporary: the same failures hold.
+    addSaveRows("nothing to write, folder where the file would go", int(Obstacle::FolderAtTarget), QByteArray());
+    addSaveRows("nothing to write, link to a folder", int(Obstacle::LinkToFolder), QByteArray());
+    addSaveRows("nothing to write, missing folder", int(Obstacle::MissingFolder), QByteArray());
+    addSaveRows("nothing to write, new file in a read-only folder", int(Obstacle::NewFileInReadOnlyFolder),
+                QByteArray());
 }
 
 void LineFileTest::failsCleanly()
 {
     QFETCH(bool, unnamed);
     QFETCH(int, obstacle);
+    QFETCH(QByteArray, content);
     setUnnamedTemporaryFilesEnabled(unnamed);
 
     QString name = path("slot.txt");
@@ -778,10 +809,13 @@ void LineFileTest::failsCleanly()
         name = path("missing/slot.txt");
         break;
     case Obstacle::ReadOnlyFolder:
+    case Obstacle::NewFileInReadOnlyFolder:
         QVERIFY(QDir().mkdir(path("ro")));
         name = path("ro/slot.txt");
-        oldContent = "old content";
-        writeBytes(name, oldContent);
+        if (Obstacle(obstacle) == Obstacle::ReadOnlyFolder) {
+            oldContent = "old content";
+            writeBytes(name, oldContent);
+        }
         if (::geteuid() != 0) {
             readOnlyFolder = path("ro");
             QCOMPARE(::chmod(QFile::encodeName(readOnlyFolder).constData(), 0555), 0);
@@ -806,7 +840,7 @@ void LineFileTest::failsCleanly()
     const QStringList before = listing(m_dir->path());
 
     QString error;
-    const bool ok = saveFile(name, "new content", &error);
+    const bool ok = saveFile(name, content, &error);
     if (!readOnlyFolder.isEmpty())
         ::chmod(QFile::encodeName(readOnlyFolder).constData(), 0755);
     if (!immutable.isEmpty())
