@@ -345,7 +345,9 @@ int main(int argc, char **argv)
     for (const std::string &program : programs)
         runOnce(display, displayName, program, options);
     for (int run = 0; run < options.runs; ++run) {
-        // Each round starts with another program, so that none always runs after the same one.
+        // Each round starts with another program, so that none always runs first. Within a
+        // round the order stays, so a program mostly follows the same neighbour; over 30
+        // rounds of four programs that made no difference to any program's median.
         for (size_t k = 0; k < count; ++k) {
             const size_t which = (size_t(run) + k) % count;
             const Sample s = runOnce(display, displayName, programs[which], options);
@@ -394,9 +396,10 @@ int main(int argc, char **argv)
         return ratio < 0 ? "not measured" : ratio <= target ? "met" : "missed";
     };
     const std::string name = std::filesystem::path(programs[0]).filename().string();
+    // Three decimals: a ratio just above its target must not print as the target itself.
     std::printf("%s against the bare editor window, per-round medians:\n", name.c_str());
-    std::printf("  start to map %.2f (target 1.10: %s)\n", timeRatio, verdict(timeRatio, 1.10));
-    std::printf("  CPU to map   %.2f (target 1.15: %s)\n", cpuRatio, verdict(cpuRatio, 1.15));
-    std::printf("  peak RSS at map %.2f (target 1.10: %s)\n", memRatio, verdict(memRatio, 1.10));
+    std::printf("  start to map %.3f (target 1.10: %s)\n", timeRatio, verdict(timeRatio, 1.10));
+    std::printf("  CPU to map   %.3f (target 1.15: %s)\n", cpuRatio, verdict(cpuRatio, 1.15));
+    std::printf("  peak RSS at map %.3f (target 1.10: %s)\n", memRatio, verdict(memRatio, 1.10));
     return 0;
 }
