@@ -284,6 +284,19 @@ Outcome saveThroughUnnamed(const Target &target, QByteArrayView bytes, const Old
     return renameOver(temporary, fd.get(), target) ? Outcome::Saved : Outcome::Failed;
 }
 
+// A new file with nothing in it is made in place, without a temporary or a flush: whatever
+// a crash leaves of it, no file or an empty one, holds all it had. So a first start does
+// not wait for the disk before its window shows. Unsupported when another process made the
+// file in the meantime: it is then replaced the usual way.
+Outcome createEmpty(const Target &target)
+{
+    const Descriptor fd(
+        ::open(target.path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666));
+    if (fd.get() >= 0)
+        return Outcome::Saved;
+    return errno == EEXIST ? Outcome::Unsupported : Outcome::Failed;
+}
+
 // A named temporary with a random suffix, created exclusively and removed on failure.
 Outcome saveThroughNamed(const Target &target, QByteArrayView bytes, const OldFile &old)
 {
@@ -379,23 +392,8 @@ bool saveFile(const QString &name, QByteArrayView bytes, QString *error)
         return fail();
     }
 
-    // A new file with nothing in it is made in place, without a temporary or a flush:
-    // whatever a crash leaves of it, no file or an empty one, holds all it had. So a first
-    // start does not wait for the disk before its window shows. A file that another
-    // process makes in the meantime is replaced the usual way.
-    if (!old.exists && bytes.isEmpty()) {
-        const Descriptor fd(
-            ::open(target.path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666));
-        if (fd.get() >= 0) {
-            removeLeftovers(target, ::geteuid());
-            return true;
-        }
-        if (errno != EEXIST)
-            return fail();
-    }
-
-    Outcome outcome = Outcome::Unsupported;
-    if (g_unnamedTemporaries.load(std::memory_order_relaxed))
+    Outcome outcome = !old.exists && bytes.isEmpty() ? createEmpty(target) : Outcome::Unsupported;
+    if (outcome == Outcome::Unsupported && g_unnamedTemporaries.load(std::memory_order_relaxed))
         outcome = saveThroughUnnamed(target, bytes, old);
     if (outcome == Outcome::Unsupported)
         outcome = saveThroughNamed(target, bytes, old);

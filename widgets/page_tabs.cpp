@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QStyleOption>
 #include <QTabBar>
@@ -71,12 +72,13 @@ void ButtonTabStyle::drawPrimitive(PrimitiveElement element, const QStyleOption 
 
 ButtonTabs::ButtonTabs(QWidget *parent) : QTabWidget(parent)
 {
-    // One style for every such control, as long-lived as the application.
-    static ButtonTabStyle *const style = [] {
-        auto *made = new ButtonTabStyle;
-        made->setParent(qApp);
-        return made;
-    }();
+    // One style for every such control, owned by the application object: made again should
+    // that object be replaced.
+    static QPointer<ButtonTabStyle> style;
+    if (!style) {
+        style = new ButtonTabStyle;
+        style->setParent(qApp);
+    }
     setStyle(style);
     tabBar()->setStyle(style);
     // Without a page frame nothing covers the band between the buttons and the pages:
