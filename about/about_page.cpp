@@ -3,11 +3,10 @@
 #include "about/author.h"
 #include "platform/desktop.h"
 #include "platform/error.h"
-#include "platform/file_io.h"
 #include "ui_about_page.h"
 #include "widgets/control_state.h"
-#include "widgets/deferred_look.h"
 #include "widgets/look.h"
+#include "widgets/page_file.h"
 
 #include <QEvent>
 #include <QFile>
@@ -42,22 +41,17 @@ void fitCaption(QLabel *label)
 
 } // namespace
 
-AboutPage::AboutPage(QWidget *parent) : QWidget(parent)
+AboutPage::AboutPage(QWidget *parent) : FormPage(parent)
 {
     Timer_JOKE = new QTimer(this);
     Timer_JOKE->setObjectName(QStringLiteral("Timer_JOKE"));
     Timer_JOKE->setInterval(kJokeInterval);
     platform::connectGuarded(Timer_JOKE, &QTimer::timeout, this, &AboutPage::Timer_JOKETimer);
-    m_look = new widgets::DeferredLook(this, [this] {
-        makeForm();
-        setupLook();
-    });
 }
 
 void AboutPage::makeForm()
 {
-    m_ui = std::make_unique<Ui::AboutPage>();
-    m_ui->setupUi(this);
+    setupForm();
     setTag(m_ui->LOGO, 0);
     setTag(m_ui->logo_label, 0);
     setupState();
@@ -75,6 +69,7 @@ void AboutPage::makeForm()
     widgets::onClick(m_ui->Label_site, this, &AboutPage::Label_siteClick);
     widgets::onClick(m_ui->Label_mail, this, &AboutPage::Label_mailClick);
     widgets::onClick(m_ui->name, this, &AboutPage::nameClicked);
+    setupLook();
 }
 
 AboutPage::~AboutPage() = default;
@@ -92,8 +87,6 @@ void AboutPage::setupState()
     m_ui->LOGO->resize(32, 32);
     m_ui->LOGO->setCursor(Qt::WhatsThisCursor);
 }
-
-void AboutPage::ensureLook() { m_look->ensure(); }
 
 void AboutPage::setupLook()
 {
@@ -136,9 +129,7 @@ void AboutPage::LOGOClick()
     // A running animation keeps its course: start() would only restart its interval.
     if (!Timer_JOKE->isActive())
         Timer_JOKE->start();
-    QString error;
-    if (!platform::saveFile(QStringLiteral("logo.ico"), logoIconFile(), &error))
-        throw platform::Error(error);
+    widgets::writeOutput(QStringLiteral("logo.ico"), logoIconFile());
 }
 
 void AboutPage::logo_labelClick()
@@ -149,7 +140,7 @@ void AboutPage::logo_labelClick()
 
 JokeState AboutPage::jokeState() const
 {
-    m_look->ensure();
+    const_cast<AboutPage *>(this)->ensureLook();
     JokeState state;
     state.logoTop = m_ui->LOGO->y();
     state.logoTag = tagOf(m_ui->LOGO);

@@ -2,22 +2,17 @@
 // The About page (about_page.ui): the program's name, version and logo, the author's name
 // and links, the logo export and the logo animation. The page owns the animation timer
 // `Timer_JOKE` and the step `joke_step`. Its form and look wait for the page's first show
-// (widgets::DeferredLook); the timer and the step live in the page from the start.
+//; the timer and the step live in the page from the start.
 
 #include "about/logo_animation.h"
-#include "widgets/page_services.h"
+#include "widgets/page.h"
 
 #include <QByteArray>
 #include <QIcon>
-#include <QWidget>
 #include <memory>
 
 class QLabel;
 class QTimer;
-
-namespace widgets {
-class DeferredLook;
-}
 
 namespace Ui {
 class AboutPage;
@@ -25,7 +20,7 @@ class AboutPage;
 
 namespace about {
 
-class AboutPage : public QWidget {
+class AboutPage : public widgets::FormPage<Ui::AboutPage> {
     Q_OBJECT
 public:
     // Makes the timer; the form, its texts, its handlers and its look wait (ensureLook). A
@@ -33,13 +28,6 @@ public:
     // handles only the mouse moving over it.
     explicit AboutPage(QWidget *parent = nullptr);
     ~AboutPage() override;
-
-    // Makes the page's form and look (caption fonts and their fitting, the logo picture)
-    // now, if its first show has not made them yet: the window calls it once its first
-    // frame is out.
-    void ensureLook();
-
-    void setServices(widgets::PageServices services) { m_services = std::move(services); }
 
     // Starts the animation (a running one goes on untouched) and writes the icon to
     // "logo.ico" in the current directory; a failed write throws platform::Error.
@@ -61,8 +49,8 @@ public:
     void logo_labelMouseMove();
     void LOGOMouseMove();
 
-    // The reload puts the step back to 1, also in the middle of an animation.
-    void resetJokeStep() { joke_step = kFirstStep; }
+    // The reload's step 8: the step back to 1, also in the middle of an animation.
+    void reload() override { joke_step = kFirstStep; }
 
     QTimer *timer() const { return Timer_JOKE; }
     // The animation's state as the widgets and the step hold it now (the form is made
@@ -82,21 +70,20 @@ signals:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+protected:
+    // The form: its widgets, then what the program reads before the look is made (texts,
+    // colours, cursors, the logo's size), then the handlers, then the look.
+    void makeForm() override;
+
 private:
     void applyJokeState(const JokeState &state);
     // Both link texts navy: `Label_site` first, then `Label_mail`.
     void linksNavy();
-    // The form: its widgets, then what the program reads before the look is made (texts,
-    // colours, cursors, the logo's size), then the handlers.
-    void makeForm();
     void setupState();
     void setupLook();
 
-    std::unique_ptr<Ui::AboutPage> m_ui;
-    widgets::PageServices m_services;
     QTimer *Timer_JOKE = nullptr;
     qint32 joke_step = kFirstStep;
-    widgets::DeferredLook *m_look = nullptr;
 };
 
 } // namespace about

@@ -4,7 +4,7 @@
 #include "alarms/ringing_window.h"
 #include "platform/desktop.h"
 #include "platform/error.h"
-#include "platform/line_file.h"
+#include "text/line_format.h"
 #include "ui_alarms_page.h"
 #include "widgets/deferred_look.h"
 #include "widgets/look.h"
@@ -100,37 +100,26 @@ constexpr int kRingingWindowChrome = 120;
 
 } // namespace
 
-AlarmsPage::AlarmsPage(QWidget *parent) : QWidget(parent)
+AlarmsPage::AlarmsPage(QWidget *parent) : FormPage(parent)
 {
     // The entries, the schedule and the clock's last tick live in the page from the start:
     // the clock ticks and the start-up reads the list whether or not the form is made.
     m_lastTick = now();
-    m_look = new widgets::DeferredLook(this, [this] {
-        makeForm();
-        setupLook();
-    });
 }
 
 void AlarmsPage::makeForm()
 {
-    m_ui = std::make_unique<Ui::AlarmsPage>();
-    m_ui->setupUi(this);
-    w.Label6 = m_ui->Label6;
-    w.Label5 = m_ui->Label5;
-    w.Label7 = m_ui->Label7;
-    w.t1 = m_ui->t1;
-    w.d1 = m_ui->d1;
-    w.c1 = m_ui->c1;
-    w.SpeedButton7 = m_ui->SpeedButton7;
-    w.SpeedButton8 = m_ui->SpeedButton8;
-    w.LBB = m_ui->LBB;
+    // The list control shows the entries: they are read first.
+    ensureLoaded();
+    setupForm();
 
-    for (QWidget *widget : {static_cast<QWidget *>(w.t1), static_cast<QWidget *>(w.d1), static_cast<QWidget *>(w.LBB)})
+    for (QWidget *widget :
+         {static_cast<QWidget *>(m_ui->t1), static_cast<QWidget *>(m_ui->d1), static_cast<QWidget *>(m_ui->LBB)})
         setBase(widget, kSkyBlue);
-    w.LBB->setSelectionMode(QAbstractItemView::SingleSelection);
-    w.LBB->setSortingEnabled(false);
-    w.LBB->setUniformItemSizes(true);
-    w.LBB->setItemDelegate(new FixedHeightDelegate(w.LBB));
+    m_ui->LBB->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_ui->LBB->setSortingEnabled(false);
+    m_ui->LBB->setUniformItemSizes(true);
+    m_ui->LBB->setItemDelegate(new FixedHeightDelegate(m_ui->LBB));
 
     applyLocale();
 
@@ -139,7 +128,7 @@ void AlarmsPage::makeForm()
     const struct {
         QAbstractButton *button;
         const char *name;
-    } buttons[] = {{w.SpeedButton7, "Добавить будильник"}, {w.SpeedButton8, "Удалить будильник"}};
+    } buttons[] = {{m_ui->SpeedButton7, "Добавить будильник"}, {m_ui->SpeedButton8, "Удалить будильник"}};
     for (const auto &b : buttons) {
         b.button->setText(QString());
         b.button->setIconSize(QSize(16, 16));
@@ -147,26 +136,27 @@ void AlarmsPage::makeForm()
         b.button->setAccessibleName(QString::fromUtf8(b.name));
         b.button->setFocusPolicy(Qt::TabFocus);
     }
-    QWidget::setTabOrder(w.c1, w.SpeedButton7);
-    QWidget::setTabOrder(w.SpeedButton7, w.SpeedButton8);
-    QWidget::setTabOrder(w.SpeedButton8, w.LBB);
+    QWidget::setTabOrder(m_ui->c1, m_ui->SpeedButton7);
+    QWidget::setTabOrder(m_ui->SpeedButton7, m_ui->SpeedButton8);
+    QWidget::setTabOrder(m_ui->SpeedButton8, m_ui->LBB);
 
     // The list read at start-up (or added to before the form) shows as it stands.
     fillList();
 
     using platform::connectGuarded;
-    connectGuarded(w.SpeedButton7, &QAbstractButton::clicked, this, &AlarmsPage::SpeedButton7Click);
-    connectGuarded(w.SpeedButton8, &QAbstractButton::clicked, this, &AlarmsPage::SpeedButton8Click);
+    connectGuarded(m_ui->SpeedButton7, &QAbstractButton::clicked, this, &AlarmsPage::SpeedButton7Click);
+    connectGuarded(m_ui->SpeedButton8, &QAbstractButton::clicked, this, &AlarmsPage::SpeedButton8Click);
     // Select runs whenever the user changes the selection, with the keys or the mouse,
     // and also on a click on the item that is already selected, which changes nothing.
-    connectGuarded(w.LBB, &QListWidget::itemSelectionChanged, this, &AlarmsPage::selectionChanged);
-    connectGuarded(w.LBB, &QListWidget::clicked, this, &AlarmsPage::itemClicked);
-    m_listViewport = w.LBB->viewport();
-    m_timeEditor = w.t1->findChild<QLineEdit *>();
-    w.LBB->installEventFilter(this);
+    connectGuarded(m_ui->LBB, &QListWidget::itemSelectionChanged, this, &AlarmsPage::selectionChanged);
+    connectGuarded(m_ui->LBB, &QListWidget::clicked, this, &AlarmsPage::itemClicked);
+    m_listViewport = m_ui->LBB->viewport();
+    m_timeEditor = m_ui->t1->findChild<QLineEdit *>();
+    m_ui->LBB->installEventFilter(this);
     m_listViewport->installEventFilter(this);
     if (m_timeEditor)
         m_timeEditor->installEventFilter(this);
+    setupLook();
 }
 
 AlarmsPage::~AlarmsPage()
@@ -177,7 +167,7 @@ AlarmsPage::~AlarmsPage()
 
 void AlarmsPage::setAlarmsServices(AlarmsServices services)
 {
-    m_services = std::move(services);
+    m_alarms = std::move(services);
     // A page without its form yet gets the locale when it makes the pickers.
     if (m_ui)
         applyLocale();
@@ -188,48 +178,46 @@ void AlarmsPage::applyLocale()
 {
     // The pickers show what an entry holds: the long time format with seconds, the short
     // date format.
-    w.t1->setLocale(m_services.locale);
-    w.t1->setDisplayFormat(timeFormat(m_services.locale));
-    w.d1->setLocale(m_services.locale);
-    w.d1->setDisplayFormat(dateFormat(m_services.locale));
+    m_ui->t1->setLocale(m_alarms.locale);
+    m_ui->t1->setDisplayFormat(timeFormat(m_alarms.locale));
+    m_ui->d1->setLocale(m_alarms.locale);
+    m_ui->d1->setDisplayFormat(dateFormat(m_alarms.locale));
 }
 
 void AlarmsPage::setupLook()
 {
     // The captions' and the list's font loads a font engine, and the buttons' pictures are
     // drawn: both wait for the page's first show, with the form.
-    for (QWidget *widget : {static_cast<QWidget *>(w.Label6), static_cast<QWidget *>(w.Label5),
-                            static_cast<QWidget *>(w.Label7), static_cast<QWidget *>(w.LBB)})
+    for (QWidget *widget : {static_cast<QWidget *>(m_ui->Label6), static_cast<QWidget *>(m_ui->Label5),
+                            static_cast<QWidget *>(m_ui->Label7), static_cast<QWidget *>(m_ui->LBB)})
         widget->setFont(boldPixelFont(13));
-    w.SpeedButton7->setIcon(buttonIcon(true));
-    w.SpeedButton8->setIcon(buttonIcon(false));
+    m_ui->SpeedButton7->setIcon(buttonIcon(true));
+    m_ui->SpeedButton8->setIcon(buttonIcon(false));
 }
 
 void AlarmsPage::fillList()
 {
-    const QSignalBlocker quiet(w.LBB);
-    w.LBB->clear();
+    const QSignalBlocker quiet(m_ui->LBB);
+    m_ui->LBB->clear();
     for (const Entry &entry : std::as_const(m_entries))
-        w.LBB->addItem(entry.text);
+        m_ui->LBB->addItem(entry.text);
 }
 
-void AlarmsPage::ensureLook() { m_look->ensure(); }
-
-QDateTime AlarmsPage::now() const { return m_services.now ? m_services.now() : QDateTime::currentDateTime(); }
+QDateTime AlarmsPage::now() const { return m_alarms.now ? m_alarms.now() : QDateTime::currentDateTime(); }
 
 int AlarmsPage::selectedRow() const
 {
-    const QList<QListWidgetItem *> selected = w.LBB->selectedItems();
-    return selected.isEmpty() ? -1 : w.LBB->row(selected.first());
+    const QList<QListWidgetItem *> selected = m_ui->LBB->selectedItems();
+    return selected.isEmpty() ? -1 : m_ui->LBB->row(selected.first());
 }
 
 void AlarmsPage::SpeedButton7Click()
 {
     ensureLook();
-    const QLocale &locale = m_services.locale;
-    const QTime time = w.t1->time();
-    const bool on = w.c1->isChecked();
-    Entry entry{composeEntry(time, w.d1->date(), on, locale), std::nullopt};
+    const QLocale &locale = m_alarms.locale;
+    const QTime time = m_ui->t1->time();
+    const bool on = m_ui->c1->isChecked();
+    Entry entry{composeEntry(time, m_ui->d1->date(), on, locale), std::nullopt};
     if (on) {
         // The time the entry shows: a format without seconds rings on the whole minute.
         const QTime shown =
@@ -237,7 +225,7 @@ void AlarmsPage::SpeedButton7Click()
         entry.ringTime = shown;
         m_schedule.add(shown);
     }
-    w.LBB->addItem(entry.text);
+    m_ui->LBB->addItem(entry.text);
     m_entries.append(std::move(entry));
     save();
 }
@@ -249,63 +237,68 @@ void AlarmsPage::SpeedButton8Click()
     if (row < 0)
         return;
     // The removal moves the selection inside the list; that is no choice of the user's.
-    const QSignalBlocker quiet(w.LBB);
-    delete w.LBB->takeItem(row);
+    const QSignalBlocker quiet(m_ui->LBB);
+    delete m_ui->LBB->takeItem(row);
     const Entry entry = m_entries.takeAt(row);
     if (entry.ringTime)
         m_schedule.remove(*entry.ringTime);
-    w.LBB->clearSelection();
+    m_ui->LBB->clearSelection();
     save();
 }
 
 void AlarmsPage::save()
 {
-    const auto log = [this](const QString &line) {
-        if (m_services.appendError)
-            m_services.appendError(line);
-    };
-    if (!m_fileLoaded) {
-        // The file holds what the user kept before this run; writing this run's list over
-        // it would lose that.
-        if (!m_unsavedLogged)
-            log(QStringLiteral("\"%1\" не сохраняется: файл не был загружен").arg(kAlarmsFile));
-        m_unsavedLogged = true;
-        return;
-    }
+    // The file's owner writes only a list that came from the file (or found none): a file
+    // that was refused or never read holds what the user kept before this run.
     QString text;
     for (const Entry &entry : std::as_const(m_entries))
         text += entry.text + u'\n';
-    QString error;
-    if (!platform::saveFile(kAlarmsFile, text::lineFileBytes(text), &error))
-        log(QStringLiteral("Ошибка в записи файла: \"%1\"").arg(kAlarmsFile));
+    m_file.write(text::lineFileBytes(text));
+}
+
+void AlarmsPage::reload()
+{
+    // F5 leaves the list, its selection and the editor fields alone: the list is read once,
+    // at start-up. Read after the window's first frame, which it need not wait for; the
+    // clock's first tick and the page's form read it first if they come earlier.
+    if (m_services.visible())
+        return;
+    m_loadPending = true;
+    m_services.afterFirstFrame([self = QPointer<AlarmsPage>(this)] {
+        if (self)
+            self->ensureLoaded();
+    });
+}
+
+void AlarmsPage::ensureLoaded()
+{
+    if (!std::exchange(m_loadPending, false))
+        return;
+    // A file that cannot be read or is past a memo's capacity shows the error box; the list
+    // stays empty and the file is not written.
+    platform::guarded([this] { loadFile(); });
 }
 
 void AlarmsPage::loadFile()
 {
+    m_entries.clear();
+    m_schedule = AlarmSchedule();
+    if (m_ui)
+        fillList();
     // Read as a memo would read it, with a memo's capacity: the list is no place for more.
-    platform::FileRead read = platform::readFileBytes(kAlarmsFile, widgets::Memo::kDefaultCapacity);
-    if (read.status == platform::ReadStatus::TooLarge)
-        throw platform::Error(QStringLiteral("Text exceeds memo capacity"));
-    if (read.status == platform::ReadStatus::Failed)
-        throw platform::Error(QStringLiteral("Cannot open file ") + kAlarmsFile);
+    std::optional<QByteArray> bytes = m_file.loadBytes();
     QStringList lines;
-    if (read.status == platform::ReadStatus::Read) {
-        QString text = text::lineFileText(read.bytes);
-        read.bytes.clear();
+    if (bytes) {
+        QString text = text::lineFileText(*bytes);
+        bytes.reset();
         if (text.endsWith(u'\n'))
             text.chop(1);
         if (!text.isEmpty())
             lines = text.split(u'\n');
-        for (const QString &line : std::as_const(lines)) {
-            if (line.size() > widgets::Memo::kDefaultLineCapacity)
-                throw platform::Error(QStringLiteral("Text exceeds memo capacity"));
-        }
     }
 
-    m_entries.clear();
-    m_schedule = AlarmSchedule();
     // Finding the locales compares every locale's formats: only lines need them.
-    const QList<QLocale> locales = lines.isEmpty() ? QList<QLocale>() : savedEntryLocales(m_services.locale);
+    const QList<QLocale> locales = lines.isEmpty() ? QList<QLocale>() : savedEntryLocales(m_alarms.locale);
     // A file of many foreign lines would flood the log: the first few are named, then
     // one line counts the rest.
     constexpr int kNamedLines = 10;
@@ -318,20 +311,22 @@ void AlarmsPage::loadFile()
                 item.ringTime = time;
                 m_schedule.add(time);
             }
-        } else if (++foreign <= kNamedLines && m_services.appendError) {
+        } else if (++foreign <= kNamedLines) {
             m_services.appendError(
                 QStringLiteral("Строка %1 файла \"%2\" не будильник: она не звонит").arg(i + 1).arg(kAlarmsFile));
         }
         m_entries.append(std::move(item));
     }
-    if (foreign > kNamedLines && m_services.appendError) {
+    if (foreign > kNamedLines) {
         m_services.appendError(
             QStringLiteral("И ещё %1 строк файла \"%2\" не будильники").arg(foreign - kNamedLines).arg(kAlarmsFile));
     }
+    // A file with text and not one alarm in it is some other file under this name: the list
+    // shows its lines, and Add and Delete never write over it.
+    if (!lines.isEmpty() && foreign == lines.size())
+        m_file.refuse(QStringLiteral("Файл \"%1\" не список будильников: он не перезаписывается").arg(kAlarmsFile));
     if (m_ui)
         fillList();
-    m_fileLoaded = true;
-    m_unsavedLogged = false;
 }
 
 void AlarmsPage::LBBClick()
@@ -340,20 +335,20 @@ void AlarmsPage::LBBClick()
     const int row = selectedRow();
     if (row < 0)
         return;
-    const EntryFields fields = splitEntry(w.LBB->item(row)->text());
-    const QLocale &locale = m_services.locale;
+    const EntryFields fields = splitEntry(m_ui->LBB->item(row)->text());
+    const QLocale &locale = m_alarms.locale;
 
     const std::optional<QTime> time = readTime(fields.time, locale);
     if (!time)
         throw platform::Error(QStringLiteral("'%1' is not a valid time").arg(fields.time));
-    w.t1->setTime(*time);
+    m_ui->t1->setTime(*time);
 
     const std::optional<QDate> date = readDate(fields.date, locale);
     if (!date)
         throw platform::Error(QStringLiteral("'%1' is not a valid date").arg(fields.date));
-    w.d1->setDate(*date);
+    m_ui->d1->setDate(*date);
 
-    w.c1->setChecked(fields.flag == QLatin1String("Y"));
+    m_ui->c1->setChecked(fields.flag == QLatin1String("Y"));
 }
 
 void AlarmsPage::selectionChanged()
@@ -384,14 +379,14 @@ bool AlarmsPage::eventFilter(QObject *watched, QEvent *event)
     // a click selects the part it lands on, so the user can type the new value at once.
     if (event->type() == QEvent::MouseButtonRelease && watched == m_timeEditor) {
         if (!m_timeEditor->hasSelectedText())
-            w.t1->setSelectedSection(w.t1->currentSection());
+            m_ui->t1->setSelectedSection(m_ui->t1->currentSection());
     }
 
     // With nothing selected, the list still has a current item (the one with the focus
     // frame; the list sets it when it gets the focus). An arrow key would move on from it
     // and so never select it: the first one selects that item instead.
-    if (event->type() == QEvent::KeyPress && watched == w.LBB && w.LBB->selectedItems().isEmpty()
-        && w.LBB->currentItem()) {
+    if (event->type() == QEvent::KeyPress && watched == m_ui->LBB && m_ui->LBB->selectedItems().isEmpty()
+        && m_ui->LBB->currentItem()) {
         switch (static_cast<QKeyEvent *>(event)->key()) {
         case Qt::Key_Up:
         case Qt::Key_Down:
@@ -399,7 +394,7 @@ bool AlarmsPage::eventFilter(QObject *watched, QEvent *event)
         case Qt::Key_End:
         case Qt::Key_PageUp:
         case Qt::Key_PageDown:
-            w.LBB->currentItem()->setSelected(true);
+            m_ui->LBB->currentItem()->setSelected(true);
             return true;
         default:
             break;
@@ -410,6 +405,8 @@ bool AlarmsPage::eventFilter(QObject *watched, QEvent *event)
 
 void AlarmsPage::alarm()
 {
+    // The list is complete before any tick can ring.
+    ensureLoaded();
     const QDateTime tick = now();
     const QList<QTime> due = m_schedule.ring(m_lastTick, tick);
     m_lastTick = tick;
@@ -436,36 +433,36 @@ void AlarmsPage::ring(const QList<QTime> &times)
     for (const QStringList &same : std::as_const(byTime))
         entries += same;
     for (const QTime &time : times)
-        emit rang(timeText(time, m_services.locale));
+        emit rang(timeText(time, m_alarms.locale));
 
     // At most a screenful of lines.
-    QScreen *screen = m_services.mainWindow ? m_services.mainWindow->screen() : QGuiApplication::primaryScreen();
+    QScreen *screen = m_alarms.mainWindow ? m_alarms.mainWindow->screen() : QGuiApplication::primaryScreen();
     const int height = screen ? screen->availableGeometry().height() : 600;
     const QFontMetrics metrics(widgets::pixelFont(QStringLiteral("MS Sans Serif"), 16, true));
     const int maxLines = std::max(1, (height - kRingingWindowChrome) / std::max(1, metrics.lineSpacing()));
 
-    auto *window = new RingingWindow(ringingLines(entries, maxLines), m_services.mainWindow);
+    auto *window = new RingingWindow(ringingLines(entries, maxLines), m_alarms.mainWindow);
     placeRingingWindow(window);
     m_ringing.removeIf([](const QPointer<RingingWindow> &closed) { return closed.isNull(); });
     m_ringing.append(window);
     window->show();
 
-    if (m_services.mainWindow)
-        QApplication::alert(m_services.mainWindow);
-    if (m_services.beep)
-        m_services.beep();
+    if (m_alarms.mainWindow)
+        QApplication::alert(m_alarms.mainWindow);
+    if (m_alarms.beep)
+        m_alarms.beep();
     else
         QApplication::beep();
 
     QStringList shown;
     for (const QTime &time : times)
-        shown.append(timeText(time, m_services.locale));
+        shown.append(timeText(time, m_alarms.locale));
     platform::desktop().notify(QStringLiteral("Будильник"), ringingLines(shown, 10).join(u'\n'));
 }
 
 void AlarmsPage::placeRingingWindow(RingingWindow *window) const
 {
-    QWidget *main = m_services.mainWindow;
+    QWidget *main = m_alarms.mainWindow;
     QScreen *screen = main ? main->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;

@@ -3,52 +3,29 @@
 // list, one removes the selected entry, and selecting an entry reads it back into the
 // fields. Entries switched on ring when the clock passes their time of day (alarm()), at
 // most once per local calendar date. The list is kept in the line file "ALARMS.mvk" in the
-// working folder: read once at start-up (loadFile()), rewritten on every Add and Delete.
+// working folder: read once at start-up (reload()), rewritten on every Add and Delete.
 // The entries live in the page object, not in the list control: the clock ticks and the
 // start-up reads the file before the page's form is made (at its first show), and the
 // list control is filled from them then and kept in step afterwards.
 
 #include "alarms/alarm_entry.h"
-#include "widgets/page_services.h"
+#include "widgets/page.h"
+#include "widgets/page_file.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QLocale>
 #include <QPointer>
-#include <QWidget>
 #include <functional>
-#include <memory>
 #include <optional>
 
-class QAbstractButton;
-class QCheckBox;
-class QDateEdit;
-class QLabel;
 class QLineEdit;
-class QListWidget;
-class QTimeEdit;
 
 namespace Ui {
 class AlarmsPage;
 }
-namespace widgets {
-class DeferredLook;
-}
 
 namespace alarms {
-
-// The page's controls, as its form (alarms_page.ui) makes them; null until then.
-struct AlarmsWidgets {
-    QLabel *Label6 = nullptr; // "Время"
-    QLabel *Label5 = nullptr; // "Дата"
-    QLabel *Label7 = nullptr; // "OFF/ON"
-    QTimeEdit *t1 = nullptr;
-    QDateEdit *d1 = nullptr;
-    QCheckBox *c1 = nullptr;
-    QAbstractButton *SpeedButton7 = nullptr; // add
-    QAbstractButton *SpeedButton8 = nullptr; // delete
-    QListWidget *LBB = nullptr;
-};
 
 class RingingWindow;
 
@@ -62,20 +39,17 @@ struct AlarmsServices {
     std::function<QDateTime()> now;
     // QApplication::beep when empty.
     std::function<void()> beep;
-    // Appends one line to the error log; nothing is logged when empty.
-    std::function<void(const QString &line)> appendError;
 };
 
 // The file that keeps the list, in the working folder.
 inline const QString kAlarmsFile = QStringLiteral("ALARMS.mvk");
 
-class AlarmsPage : public QWidget {
+class AlarmsPage : public widgets::FormPage<Ui::AlarmsPage> {
     Q_OBJECT
 public:
     explicit AlarmsPage(QWidget *parent = nullptr);
     ~AlarmsPage() override;
 
-    void setServices(widgets::PageServices services) { m_pageServices = std::move(services); }
     // The locale, the window, the clock and the bell; the clock's ticks count from here.
     void setAlarmsServices(AlarmsServices services);
 
@@ -93,22 +67,25 @@ public:
     // date, ring together: one window listing them, one notification, one beep.
     void alarm();
 
-    // Reads the list from kAlarmsFile, replacing it: the start-up step after the other
-    // files. A missing file is an empty list. A line that is no entry Add could have made
-    // stays in the list as it stands, never rings, and is named in the error log by its
-    // number. Throws platform::Error, leaving the list empty, for a file that cannot be
-    // read ("Cannot open file ALARMS.mvk") or is past a memo's capacity ("Text exceeds
-    // memo capacity"); until a load succeeds, Add and Delete do not write the file.
-    void loadFile();
-
-    // The page's form (its controls, filled with the entries) and its look (the captions'
-    // font, the buttons' pictures), made at the page's first show or now
-    // (widgets::DeferredLook). The handlers above make them first when need be.
-    void ensureLook();
+    // The start-up step after the other files: the list is read from kAlarmsFile,
+    // replacing it, once the window's first frame is out, or earlier when the clock's tick,
+    // the page's form or schedule() needs it (at once for a page that is not in a hidden
+    // window). F5 leaves the list alone. A missing file is an empty list. A line that is no
+    // entry Add could have made stays in the list as it stands, never rings, and is named
+    // in the error log by its number. A file that cannot be read ("Cannot open file
+    // ALARMS.mvk ...") or is past a memo's capacity ("Text exceeds memo capacity") shows the
+    // error box and leaves the list empty; something else than a regular file at the name,
+    // a file with zero bytes, and a file of text without one alarm are logged. Add and
+    // Delete write the file only when the list came from it (or it was missing).
+    void reload() override;
 
     // Ringing windows still open, oldest first.
     QList<RingingWindow *> ringingWindows() const;
-    const AlarmSchedule &schedule() const { return m_schedule; }
+    const AlarmSchedule &schedule()
+    {
+        ensureLoaded();
+        return m_schedule;
+    }
 
 signals:
     // An alarm rang; the text is its time as the entries show it. Emitted once for each
@@ -117,6 +94,9 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The form (its controls, filled with the entries) and its look (the captions' font,
+    // the buttons' pictures). The handlers above make them first when need be.
+    void makeForm() override;
 
 private:
     // An entry as the list shows it and the file keeps it, and the time it rings at (an
@@ -127,7 +107,8 @@ private:
         std::optional<QTime> ringTime;
     };
 
-    void makeForm();
+    void ensureLoaded();
+    void loadFile();
     void setupLook();
     void fillList();
     void applyLocale();
@@ -139,10 +120,7 @@ private:
     void save();
     QDateTime now() const;
 
-    std::unique_ptr<Ui::AlarmsPage> m_ui;
-    AlarmsWidgets w;
-    widgets::PageServices m_pageServices;
-    AlarmsServices m_services;
+    AlarmsServices m_alarms;
     // The list's entries, in its order; the list control, once made, shows the same.
     QList<Entry> m_entries;
     AlarmSchedule m_schedule;
@@ -152,12 +130,10 @@ private:
     bool m_selectedByPress = false;
     QWidget *m_listViewport = nullptr;
     QLineEdit *m_timeEditor = nullptr;
-    widgets::DeferredLook *m_look = nullptr;
     QList<QPointer<RingingWindow>> m_ringing;
-    // The list came from kAlarmsFile (or the file was missing) in this run: only then may
-    // Add and Delete replace the file. A refused or unread file is never overwritten.
-    bool m_fileLoaded = false;
-    bool m_unsavedLogged = false;
+    widgets::PageFile m_file{m_services, kAlarmsFile};
+    // The start-up's read waits for the first frame.
+    bool m_loadPending = false;
 };
 
 } // namespace alarms

@@ -3,6 +3,7 @@
 #include "about/about_page.h"
 #include "alarms/alarms_page.h"
 #include "app/status_line.h"
+#include "app/texts.h"
 #include "app/window_position.h"
 #include "calc/calc_engine.h"
 #include "calc/calc_page.h"
@@ -81,7 +82,10 @@ Tmainf::Tmainf(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     // The first frame shows the notepad and the status line: the other pages make their
     // forms and looks (widgets, fonts that load font engines, captions measured to fit,
     // pictures) at their first show or once that frame is out, whichever comes first.
-    widgets::afterFirstFrame(this, [this] { makeNextForm(); });
+    widgets::afterFirstFrame(this, [this] {
+        m_firstFrameOut = true;
+        makeNextForm();
+    });
 
     // Notes left in older places move into the home folder before slot 1 is read; what the
     // launcher and the move have to say is logged after the start-up reload, whose last
@@ -169,6 +173,12 @@ void Tmainf::setupPages()
     services.appendError = [this](const QString &line) { appendError(line); };
     services.visible = [this] { return m_visibleFlag; };
     services.command = [this](const QString &name) { command(name)->trigger(); };
+    services.afterFirstFrame = [this](std::function<void()> work) {
+        if (m_firstFrameOut)
+            work();
+        else
+            widgets::afterFirstFrame(this, [work = std::move(work)] { platform::guarded(work); });
+    };
 
     app::StatusLine *status = ui->Panel1;
     status->setServices(services);
@@ -180,8 +190,15 @@ void Tmainf::setupPages()
     ui->TabSheet2->setServices(services);
     platform::connectGuarded(ui->TabSheet2, &options::ErrorsPage::changed, status, &app::StatusLine::errorsChange);
 
-    ui->TabSheet__NOTE->setServices(services);
     options::FilesPage *files = ui->TabSheet1;
+    ui->TabSheet__NOTE->setServices(services);
+    ui->TabSheet__NOTE->setStartupNote([files] { return files->noteFileName(); },
+                                       [this]() -> std::optional<QString> {
+                                           if (!interfacePage().stampOnLoad())
+                                               return std::nullopt;
+                                           return app::stampLine(organizerPage().calendarDate(),
+                                                                 organizerPage().stampTime());
+                                       });
     files->setServices(services);
     ui->TabSheet__LINKS->setServices(services);
     ui->TabSheet__LINKS->setFileName([files] { return files->linksFileName(); });
@@ -202,8 +219,7 @@ void Tmainf::setupPages()
 
     ui->TabSheet_BUDIL->setServices(services);
     // The alarms read the time of the clock's tick: one reading of the local time a tick.
-    ui->TabSheet_BUDIL->setAlarmsServices(
-        {QLocale::system(), this, [status] { return status->now(); }, {}, services.appendError});
+    ui->TabSheet_BUDIL->setAlarmsServices({QLocale::system(), this, [status] { return status->now(); }, {}});
     ui->TabSheet_ABOUT->setServices(services);
     // The author's name on the About page unlocks the help texts for editing.
     platform::connectGuarded(ui->TabSheet_ABOUT, &about::AboutPage::nameClicked, ui->TabSheet_HELP,

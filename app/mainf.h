@@ -134,6 +134,7 @@ private:
     bool m_activated = false;
     bool m_framePlaced = false;
     bool m_formsLinked = false;
+    bool m_firstFrameOut = false;
 };
 
 // The one main window; set from the moment its construction starts.

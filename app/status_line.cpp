@@ -118,7 +118,7 @@ bool StatusLine::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
-void StatusLine::showNormal() { setStatusText(kStatusNormal); }
+void StatusLine::reload() { setStatusText(kStatusNormal); }
 
 void StatusLine::errorsChange() { setStatusText(kStatusNotice); }
 
@@ -151,7 +151,7 @@ void StatusLine::chLClick()
         platform::desktop().shellOpen(QString());
     if (m_ui->chL->text() == kStatusNotice) {
         emit errorsRequested();
-        showNormal();
+        reload();
     }
 }
 

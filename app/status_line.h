@@ -29,7 +29,7 @@ public:
     void setServices(widgets::PageServices services) { m_services = std::move(services); }
 
     // The normal status text, as the reload leaves it.
-    void showNormal();
+    void reload();
 
     // The local wall clock the status line reads (QDateTime::currentDateTime unless a
     // test sets another).

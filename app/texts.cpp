@@ -33,9 +33,4 @@ QString stampLine(const QDate &date, const QTime &time)
            + QLatin1Char('}');
 }
 
-QString missingFileLine(const QString &name)
-{
-    return QStringLiteral("Не существует файла: \"") + name + QLatin1Char('"');
-}
-
 } // namespace app

@@ -17,7 +17,5 @@ QString dateText(const QDate &date);
 QString timeText(const QTime &time);
 // The line the reload stamps into the notepad.
 QString stampLine(const QDate &date, const QTime &time);
-// "Не существует файла: " + the name in quotation marks.
-QString missingFileLine(const QString &name);
 
 } // namespace app

@@ -5,7 +5,6 @@
 #include "platform/error.h"
 #include "ui_calc_page.h"
 #include "widgets/control_state.h"
-#include "widgets/deferred_look.h"
 #include "widgets/look.h"
 
 #include <QApplication>
@@ -111,23 +110,18 @@ QSize keypadSize(const QWidget *panel)
 
 } // namespace
 
-CalcPage::CalcPage(QWidget *parent) : QWidget(parent)
+CalcPage::CalcPage(QWidget *parent) : FormPage(parent)
 {
     // The decimal key types the user's own separator.
     const QString separator = QLocale::system().decimalPoint();
     m_calc = std::make_unique<Calculator>(separator.isEmpty() ? QChar(u',') : separator.at(0));
     // The registers live in the calculator from the start: the reload zeroes them whether
     // or not the keypad is made yet.
-    m_look = new widgets::DeferredLook(this, [this] {
-        makeForm();
-        setupLook();
-    });
 }
 
 void CalcPage::makeForm()
 {
-    m_ui = std::make_unique<Ui::CalcPage>();
-    m_ui->setupUi(this);
+    setupForm();
 
     QWidget *panel = m_ui->kalk_panel;
     QPalette displayPalette = m_ui->kalk->palette();
@@ -152,11 +146,10 @@ void CalcPage::makeForm()
     // event first and keeps the release that ends a drag from counting as a click.
     widgets::onClick(panel, this, &CalcPage::kalk_panelClick);
     panel->installEventFilter(this);
+    setupLook();
 }
 
 CalcPage::~CalcPage() = default;
-
-void CalcPage::ensureLook() { m_look->ensure(); }
 
 QLineEdit *CalcPage::display()
 {

@@ -3,20 +3,15 @@
 // can be dragged out of the page into a small window of its own. The registers live in
 // calc::Calculator; the page only carries texts between them and the display.
 
-#include "widgets/page_services.h"
+#include "widgets/page.h"
 
 #include <QPoint>
 #include <QPointer>
-#include <QWidget>
 #include <memory>
 #include <vector>
 
 class QLineEdit;
 class QToolButton;
-
-namespace widgets {
-class DeferredLook;
-}
 
 namespace Ui {
 class CalcPage;
@@ -28,25 +23,19 @@ class Calculator;
 
 // The page (calc_page.ui) lies in the main window: the floating calculator belongs to the
 // window, and a panel dropped on the window goes back to its page.
-class CalcPage : public QWidget {
+class CalcPage : public widgets::FormPage<Ui::CalcPage> {
     Q_OBJECT
 public:
     explicit CalcPage(QWidget *parent = nullptr);
     ~CalcPage() override;
 
-    // Makes the page's form (the keypad, the display, the memory label, the panel) and its
-    // look (their fonts) now, if its first show has not made them yet: the window calls it
-    // once its first frame is out. The registers are in the calculator before then.
-    void ensureLook();
-
-    void setServices(widgets::PageServices services) { m_services = std::move(services); }
     Calculator &calculator() { return *m_calc; }
 
     // The page's entry step: the display takes the focus, unless the calculator can be
     // dragged out. Makes the form if need be, as every handler below does.
     void focusDisplay();
     // The reload's step 9: the registers back to zero.
-    void reload();
+    void reload() override;
 
     void SpeedButton_o1Click();
     void SpeedButton_o2Click();
@@ -76,9 +65,9 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void makeForm() override;
 
 private:
-    void makeForm();
     void setupLook();
     // The display, the form made first.
     QLineEdit *display();
@@ -88,12 +77,9 @@ private:
     void dropPanel(const QPoint &globalPos);
     void dockPanel();
 
-    std::unique_ptr<Ui::CalcPage> m_ui;
-    widgets::PageServices m_services;
     std::unique_ptr<Calculator> m_calc;
     QPointer<QWidget> m_floatingCalc;
     std::vector<QToolButton *> m_keys;
-    widgets::DeferredLook *m_look = nullptr;
     QPoint m_dragStart;
     bool m_dragging = false;
     // The panel itself took the left press (a key's press can reach it only as moves and a

@@ -44,9 +44,10 @@ int main(int argc, char **argv)
         {pages::kBannerFile, pages::helpBanner()},
     };
     for (const auto &[name, text] : files) {
-        QString error;
-        if (!platform::saveFile(data.filePath(name), text::lineFileBytes(text), &error))
-            return fail(error);
+        const QString file = data.filePath(name);
+        const platform::SaveResult saved = platform::saveFile(file, text::lineFileBytes(text));
+        if (!saved)
+            return fail(QStringLiteral("Cannot create file ") + file + QStringLiteral(": ") + saved.reason);
     }
     return 0;
 }

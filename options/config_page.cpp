@@ -1,36 +1,29 @@
 #include "options/config_page.h"
 
 #include "platform/error.h"
-#include "platform/line_file.h"
+#include "platform/file_io.h"
+#include "text/line_format.h"
+#include "text/messages.h"
 #include "ui_config_page.h"
-#include "widgets/deferred_look.h"
 #include "widgets/look.h"
 #include "widgets/memo.h"
-#include "widgets/memo_file.h"
+#include "widgets/page_file.h"
 
 namespace options {
 
 const QString ConfigPage::kBackupFile = QStringLiteral("configR.ini");
 
-ConfigPage::ConfigPage(QWidget *parent) : QWidget(parent)
-{
-    m_look = new widgets::DeferredLook(this, [this] {
-        makeForm();
-        m_ui->config->setFont(widgets::pixelFont(QStringLiteral("MS Sans Serif"), 11, true));
-    });
-}
+ConfigPage::ConfigPage(QWidget *parent) : FormPage(parent) {}
 
 ConfigPage::~ConfigPage() = default;
 
-void ConfigPage::ensureLook() { m_look->ensure(); }
-
 void ConfigPage::makeForm()
 {
-    m_ui = std::make_unique<Ui::ConfigPage>();
-    m_ui->setupUi(this);
+    setupForm();
     widgets::setBase(m_ui->config, widgets::kSkyBlue);
     widgets::centreLines(m_ui->config);
     m_ui->config->setScrollBars(widgets::ScrollBars::Vertical);
+    m_ui->config->setFont(widgets::pixelFont(QStringLiteral("MS Sans Serif"), 11, true));
     // What the reload found before the form was made.
     if (m_restoreEnabled)
         m_ui->configRL->setEnabled(true);
@@ -49,7 +42,7 @@ void ConfigPage::configRSClick()
 {
     ensureLook();
     m_ui->configRL->setEnabled(true);
-    platform::writeLineFile(kBackupFile, m_ui->config->text());
+    widgets::writeOutput(kBackupFile, text::lineFileBytes(m_ui->config->rawText()));
 }
 
 void ConfigPage::configRLClick()
@@ -58,10 +51,11 @@ void ConfigPage::configRLClick()
     // longest line), throws before the memo is touched. A program's load works on a
     // read-only memo; only the user's edits are refused.
     ensureLook();
-    widgets::loadMemoFile(*m_ui->config, kBackupFile);
+    if (!m_backup.load(m_ui->config, false))
+        throw platform::Error(text::openFailedMessage(kBackupFile));
 }
 
-void ConfigPage::enableRestoreIfBackupExists()
+void ConfigPage::reload()
 {
     if (!platform::fileExists(kBackupFile))
         return;

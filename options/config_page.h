@@ -1,25 +1,22 @@
 #pragma once
 // The configuration sub-page (config_page.ui): the text `config`, read-only until "RT",
 // and its backup file "configR.ini" in the current directory, written and read back as a
-// line file. The form waits for the page's first show (widgets::DeferredLook); the
-// reload's enabling of the restore button is kept until the form is made.
+// line file. The form waits for the page's first show; the reload's enabling of the
+// restore button is kept until the form is made.
 
-#include "widgets/page_services.h"
+#include "widgets/page.h"
+#include "widgets/page_file.h"
 
 #include <QString>
-#include <QWidget>
 #include <memory>
 
 namespace Ui {
 class ConfigPage;
 }
-namespace widgets {
-class DeferredLook;
-}
 
 namespace options {
 
-class ConfigPage : public QWidget {
+class ConfigPage : public widgets::FormPage<Ui::ConfigPage> {
     Q_OBJECT
 public:
     // The backup's name, bare: it lies in the current directory.
@@ -27,8 +24,6 @@ public:
 
     explicit ConfigPage(QWidget *parent = nullptr);
     ~ConfigPage() override;
-
-    void setServices(widgets::PageServices services) { m_services = std::move(services); }
 
     // Makes `config` writable; nothing makes it read-only again.
     void SpeedButton1Click();
@@ -41,17 +36,13 @@ public:
     void configRLClick();
     // The reload's part: enables the restore button when the backup exists; never
     // disables it.
-    void enableRestoreIfBackupExists();
-    // The page's form and the text's font, made at the page's first show or now
-    // (widgets::DeferredLook).
-    void ensureLook();
+    void reload() override;
+
+protected:
+    void makeForm() override;
 
 private:
-    void makeForm();
-
-    std::unique_ptr<Ui::ConfigPage> m_ui;
-    widgets::PageServices m_services;
-    widgets::DeferredLook *m_look = nullptr;
+    widgets::PageFile m_backup{m_services, kBackupFile};
     // The reload found the backup before the form was made: the form's restore button
     // starts enabled.
     bool m_restoreEnabled = false;

@@ -1,30 +1,18 @@
 #include "options/errors_page.h"
 
 #include "ui_errors_page.h"
-#include "widgets/deferred_look.h"
 #include "widgets/look.h"
 #include "widgets/memo.h"
 
 namespace options {
 
-ErrorsPage::ErrorsPage(QWidget *parent) : QWidget(parent)
-{
-    // The log's font lays its lines out again in a font engine of its own: it waits with
-    // the form.
-    m_look = new widgets::DeferredLook(this, [this] {
-        makeForm();
-        m_ui->errors->setFont(widgets::pixelFont(QStringLiteral("MS Sans Serif"), 11, true));
-    });
-}
+ErrorsPage::ErrorsPage(QWidget *parent) : FormPage(parent) {}
 
 ErrorsPage::~ErrorsPage() = default;
 
-void ErrorsPage::ensureLook() { m_look->ensure(); }
-
 void ErrorsPage::makeForm()
 {
-    m_ui = std::make_unique<Ui::ErrorsPage>();
-    m_ui->setupUi(this);
+    setupForm();
     widgets::setBase(m_ui->errors, widgets::kSkyBlue);
     widgets::centreLines(m_ui->errors);
     m_ui->errors->setScrollBars(widgets::ScrollBars::Vertical);
@@ -34,6 +22,7 @@ void ErrorsPage::makeForm()
         m_ui->errors->appendLine(line);
     m_pendingLines.clear();
     connect(m_ui->errors, &widgets::Memo::changed, this, &ErrorsPage::changed);
+    m_ui->errors->setFont(widgets::pixelFont(QStringLiteral("MS Sans Serif"), 11, true));
 }
 
 void ErrorsPage::appendError(const QString &line)

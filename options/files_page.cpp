@@ -1,7 +1,6 @@
 #include "options/files_page.h"
 
 #include "ui_files_page.h"
-#include "widgets/deferred_look.h"
 
 namespace options {
 
@@ -9,19 +8,13 @@ const QString FilesPage::kNoteFile = QStringLiteral("NOTE.mvk");
 const QString FilesPage::kLinksFile = QStringLiteral("LINKS.mvk");
 const QString FilesPage::kOrgFile = QStringLiteral("ORG.mvk");
 
-FilesPage::FilesPage(QWidget *parent) : QWidget(parent)
-{
-    m_look = new widgets::DeferredLook(this, [this] { makeForm(); });
-}
+FilesPage::FilesPage(QWidget *parent) : FormPage(parent) {}
 
 FilesPage::~FilesPage() = default;
 
-void FilesPage::ensureLook() { m_look->ensure(); }
-
 void FilesPage::makeForm()
 {
-    m_ui = std::make_unique<Ui::FilesPage>();
-    m_ui->setupUi(this);
+    setupForm();
     m_ui->note_safe_file_path->setText(kNoteFile);
     m_ui->links_safe_file_path->setText(kLinksFile);
     m_ui->org_safe_file_path->setText(kOrgFile);

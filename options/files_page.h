@@ -2,27 +2,23 @@
 // The files sub-page (files_page.ui): the names of the start-up note
 // `note_safe_file_path`, the links file `links_safe_file_path` and the organizer file
 // `org_safe_file_path`, as typed; the pages that use them ask for them at each use.
-// The form waits for the page's first show (widgets::DeferredLook), while the reload and
+// The form waits for the page's first show, while the reload and
 // the pages ask for the names from the start: the names the program starts with are the
 // page's own (kNoteFile...), answered until the form is made and then put into its line
 // edits, which hold the names from then on.
 
-#include "widgets/page_services.h"
+#include "widgets/page.h"
 
 #include <QString>
-#include <QWidget>
 #include <memory>
 
 namespace Ui {
 class FilesPage;
 }
-namespace widgets {
-class DeferredLook;
-}
 
 namespace options {
 
-class FilesPage : public QWidget {
+class FilesPage : public widgets::FormPage<Ui::FilesPage> {
     Q_OBJECT
 public:
     // The names the program starts with.
@@ -33,20 +29,14 @@ public:
     explicit FilesPage(QWidget *parent = nullptr);
     ~FilesPage() override;
 
-    // Makes the page's form now, if its first show has not made it yet (widgets::DeferredLook).
-    void ensureLook();
-    void setServices(widgets::PageServices services) { m_services = std::move(services); }
-
     QString noteFileName() const;
     QString linksFileName() const;
     QString orgFileName() const;
 
-private:
-    void makeForm();
+protected:
+    void makeForm() override;
 
-    std::unique_ptr<Ui::FilesPage> m_ui;
-    widgets::DeferredLook *m_look = nullptr;
-    widgets::PageServices m_services;
+private:
 };
 
 } // namespace options

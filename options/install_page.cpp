@@ -7,7 +7,6 @@
 #include "platform/paths.h"
 #include "text/desktop_entry_text.h"
 #include "ui_install_page.h"
-#include "widgets/deferred_look.h"
 #include "widgets/look.h"
 #include "widgets/memo.h"
 
@@ -48,20 +47,13 @@ QString InstallPage::defaultScript(const QString &program)
                             "cd / && rm -rf \"$d\" #\n");
 }
 
-InstallPage::InstallPage(QWidget *parent) : QWidget(parent)
-{
-    setLocations({});
-    m_look = new widgets::DeferredLook(this, [this] { makeForm(); });
-}
+InstallPage::InstallPage(QWidget *parent) : FormPage(parent) { setLocations({}); }
 
 InstallPage::~InstallPage() = default;
 
-void InstallPage::ensureLook() { m_look->ensure(); }
-
 void InstallPage::makeForm()
 {
-    m_ui = std::make_unique<Ui::InstallPage>();
-    m_ui->setupUi(this);
+    setupForm();
     const QColor buttonFace = palette().color(QPalette::Button);
     widgets::setBase(m_ui->rash, buttonFace);
     widgets::setBase(m_ui->eln, buttonFace);

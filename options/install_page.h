@@ -3,10 +3,9 @@
 // for the user, written to "regedit.sh" and run by `si1`, and a launcher of the program
 // on the user's desktop made by `si2` under the name typed in `eln`.
 
-#include "widgets/page_services.h"
+#include "widgets/page.h"
 
 #include <QString>
-#include <QWidget>
 #include <functional>
 #include <memory>
 
@@ -14,13 +13,9 @@ namespace Ui {
 class InstallPage;
 }
 
-namespace widgets {
-class DeferredLook;
-}
-
 namespace options {
 
-class InstallPage : public QWidget {
+class InstallPage : public widgets::FormPage<Ui::InstallPage> {
     Q_OBJECT
 public:
     // Where the page's files go; tests point them elsewhere.
@@ -45,9 +40,6 @@ public:
     explicit InstallPage(QWidget *parent = nullptr);
     ~InstallPage() override;
 
-    // Makes the page's form now, if its first show has not made it yet (widgets::DeferredLook).
-    void ensureLook();
-    void setServices(widgets::PageServices services) { m_services = std::move(services); }
     // An empty part of `locations` keeps the default.
     void setLocations(Locations locations);
 
@@ -59,12 +51,10 @@ public:
     // nothing.
     void si2Click();
 
-private:
-    void makeForm();
+protected:
+    void makeForm() override;
 
-    std::unique_ptr<Ui::InstallPage> m_ui;
-    widgets::DeferredLook *m_look = nullptr;
-    widgets::PageServices m_services;
+private:
     Locations m_locations;
 };
 

@@ -2,26 +2,21 @@
 
 #include "platform/error.h"
 #include "ui_interface_page.h"
-#include "widgets/deferred_look.h"
 #include "widgets/memo.h"
 
 namespace options {
 
-InterfacePage::InterfacePage(QWidget *parent) : QWidget(parent)
+InterfacePage::InterfacePage(QWidget *parent) : FormPage(parent)
 {
     // The form starts with "Без бегунков" checked.
     m_checkedMode = int(widgets::ScrollBars::None);
-    m_look = new widgets::DeferredLook(this, [this] { makeForm(); });
 }
 
 InterfacePage::~InterfacePage() = default;
 
-void InterfacePage::ensureLook() { m_look->ensure(); }
-
 void InterfacePage::makeForm()
 {
-    m_ui = std::make_unique<Ui::InterfacePage>();
-    m_ui->setupUi(this);
+    setupForm();
     // The buttons are in the order of the modes (widgets::ScrollBars).
     const std::pair<QRadioButton *, void (InterfacePage::*)()> radios[] = {
         {m_ui->RadioButton1, &InterfacePage::RadioButton1Click},
@@ -48,7 +43,7 @@ void InterfacePage::makeForm()
     platform::connectGuarded(m_ui->cb_1, &QCheckBox::toggled, this, &InterfacePage::cb_1Click);
 }
 
-void InterfacePage::showBothScrollBars()
+void InterfacePage::reload()
 {
     if (m_ui) {
         m_ui->RadioButton4->setChecked(true);

@@ -3,13 +3,12 @@
 // `RadioButton4` of the three text memos the window names with setScrollTargets(); the
 // switches of "Разное": `cb_1` takes the window's button off the task bar and puts it
 // back, `cb_2` stays disabled, and `cb_3` asks for the date stamp in the reload.
-// The form waits for the page's first show (widgets::DeferredLook); the reload runs
+// The form waits for the page's first show; the reload runs
 // before it, so the page keeps the checked mode itself until the form holds it.
 
-#include "widgets/page_services.h"
+#include "widgets/page.h"
 
 #include <QList>
-#include <QWidget>
 #include <functional>
 #include <memory>
 
@@ -17,21 +16,17 @@ namespace Ui {
 class InterfacePage;
 }
 namespace widgets {
-class DeferredLook;
 enum class ScrollBars;
 } // namespace widgets
 
 namespace options {
 
-class InterfacePage : public QWidget {
+class InterfacePage : public widgets::FormPage<Ui::InterfacePage> {
     Q_OBJECT
 public:
     explicit InterfacePage(QWidget *parent = nullptr);
     ~InterfacePage() override;
 
-    // Makes the page's form now, if its first show has not made it yet (widgets::DeferredLook).
-    void ensureLook();
-    void setServices(widgets::PageServices services) { m_services = std::move(services); }
     // Where the modes go: the notepad's, the links' and the clipboard's memos (a page whose
     // form waits keeps the mode until it makes its memo).
     using ScrollTarget = std::function<void(widgets::ScrollBars)>;
@@ -40,7 +35,7 @@ public:
     void setTaskbarSwitch(std::function<void(bool)> setSkipTaskbar) { m_setSkipTaskbar = std::move(setSkipTaskbar); }
 
     // The reload's step 1: both scroll bars (runs RadioButton4Click when it was not checked).
-    void showBothScrollBars();
+    void reload() override;
     // `cb_3`: the reload stamps the date and time into the notepad (unchecked while the
     // form is not made, as the form starts it).
     bool stampOnLoad() const;
@@ -53,15 +48,14 @@ public:
     // unchecked shows it again.
     void cb_1Click();
 
+protected:
+    void makeForm() override;
+
 private:
-    void makeForm();
     void setScrollBars(int mode);
 
-    std::unique_ptr<Ui::InterfacePage> m_ui;
-    widgets::DeferredLook *m_look = nullptr;
     // The mode of the checked radio button; the form's own buttons say it once it is made.
     int m_checkedMode = 0;
-    widgets::PageServices m_services;
     QList<ScrollTarget> m_targets;
     std::function<void(bool)> m_setSkipTaskbar;
 };

@@ -1,10 +1,9 @@
 #include "pages/help_page.h"
 
-#include "app/texts.h"
 #include "pages/help_banner.h"
 #include "platform/error.h"
+#include "text/messages.h"
 #include "ui_help_page.h"
-#include "widgets/deferred_look.h"
 #include "widgets/look.h"
 #include "widgets/memo.h"
 
@@ -12,22 +11,13 @@
 
 namespace pages {
 
-HelpPage::HelpPage(QWidget *parent) : QWidget(parent)
-{
-    m_look = new widgets::DeferredLook(this, [this] {
-        makeForm();
-        setupLook();
-    });
-}
+HelpPage::HelpPage(QWidget *parent) : FormPage(parent) {}
 
 HelpPage::~HelpPage() = default;
 
-void HelpPage::ensureLook() { m_look->ensure(); }
-
 void HelpPage::makeForm()
 {
-    m_ui = std::make_unique<Ui::HelpPage>();
-    m_ui->setupUi(this);
+    setupForm();
     const QColor buttonFace = palette().color(QPalette::Button);
     widgets::setBase(m_ui->memo_help, buttonFace);
     widgets::setBase(m_ui->HELP, buttonFace);
@@ -48,10 +38,7 @@ void HelpPage::makeForm()
     m_bannerFile.handOver(*m_ui->memo_help);
     platform::connectGuarded(m_ui->memo_help, &widgets::Memo::changed, this, &HelpPage::memo_helpChange);
     platform::connectGuarded(m_ui->HELP, &widgets::Memo::changed, this, &HelpPage::HELPChange);
-}
 
-void HelpPage::setupLook()
-{
     // The banner is drawn in characters: it needs a fixed-pitch font.
     QFont banner = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     banner.setPixelSize(10);
@@ -66,29 +53,22 @@ void HelpPage::reload()
     if (m_services.visible())
         ensureLook();
     if (m_ui) {
-        if (!m_helpFile.load(m_ui->HELP, kHelpFile, m_services))
-            m_ui->HELP->appendLine(app::missingFileLine(kHelpFile));
-        m_bannerFile.load(m_ui->memo_help, kBannerFile, m_services);
+        if (!m_helpFile.load(m_ui->HELP))
+            m_ui->HELP->appendLine(text::missingFileLine(kHelpFile));
+        m_bannerFile.load(m_ui->memo_help);
         return;
     }
     // A file read replaces the whole text, with the lines added to it before.
-    if (m_helpFile.load(nullptr, kHelpFile, m_services))
+    if (m_helpFile.load(nullptr))
         m_helpLines.clear();
     else
-        m_helpLines.append(app::missingFileLine(kHelpFile));
-    m_bannerFile.load(nullptr, kBannerFile, m_services);
+        m_helpLines.append(text::missingFileLine(kHelpFile));
+    m_bannerFile.load(nullptr);
 }
 
-void HelpPage::memo_helpChange()
-{
-    m_bannerFile.save(m_ui->memo_help, kBannerFile, m_services,
-                      QStringLiteral("Ошибка в записи файла \"LOGO HELP.HLP\""));
-}
+void HelpPage::memo_helpChange() { m_bannerFile.save(*m_ui->memo_help); }
 
-void HelpPage::HELPChange()
-{
-    m_helpFile.save(m_ui->HELP, kHelpFile, m_services, QStringLiteral("Ошибка в записи файла \"HELP\""));
-}
+void HelpPage::HELPChange() { m_helpFile.save(*m_ui->HELP); }
 
 void HelpPage::nameClick()
 {

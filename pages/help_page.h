@@ -6,16 +6,11 @@
 // until then the page keeps what the reload read for the memos and whether they are
 // unlocked.
 
+#include "pages/help_banner.h"
+#include "widgets/page.h"
 #include "widgets/page_file.h"
-#include "widgets/page_services.h"
 
 #include <QStringList>
-#include <QWidget>
-#include <memory>
-
-namespace widgets {
-class DeferredLook;
-}
 
 namespace Ui {
 class HelpPage;
@@ -23,41 +18,34 @@ class HelpPage;
 
 namespace pages {
 
-class HelpPage : public QWidget {
+class HelpPage : public widgets::FormPage<Ui::HelpPage> {
     Q_OBJECT
 public:
     explicit HelpPage(QWidget *parent = nullptr);
     ~HelpPage() override;
 
-    // Makes the page's form and look (the banner's fixed-pitch font) now, if its first show
-    // has not made them yet: the window calls it once its first frame is out.
-    void ensureLook();
-
-    void setServices(widgets::PageServices services) { m_services = std::move(services); }
-
     // The reload's steps 5 and 6: the help text, whose missing line also goes into the
     // page, then the banner (read for the memos while they are not made).
-    void reload();
+    void reload() override;
 
     void memo_helpChange();
     void HELPChange();
     // A click on the author's name (About page) makes both texts editable.
     void nameClick();
 
+protected:
+    // The form, and its look: the banner's fixed-pitch font.
+    void makeForm() override;
+
 private:
-    void makeForm();
-    void setupLook();
     void unlock();
 
-    std::unique_ptr<Ui::HelpPage> m_ui;
-    widgets::PageServices m_services;
-    widgets::PageFile m_helpFile;
-    widgets::PageFile m_bannerFile;
+    widgets::PageFile m_helpFile{m_services, kHelpFile, QStringLiteral("Ошибка в записи файла \"HELP\"")};
+    widgets::PageFile m_bannerFile{m_services, kBannerFile, QStringLiteral("Ошибка в записи файла \"LOGO HELP.HLP\"")};
     // The missing help text's lines of the reloads that ran before the memo was made, since
     // the help file's last read.
     QStringList m_helpLines;
     bool m_unlocked = false;
-    widgets::DeferredLook *m_look = nullptr;
 };
 
 } // namespace pages

@@ -1,12 +1,11 @@
 #include "pages/note_slots.h"
 
-#include "platform/line_file.h"
+#include "platform/error.h"
 #include "platform/paths.h"
 #include "ui_note_slots.h"
 #include "widgets/control_state.h"
 #include "widgets/look.h"
 #include "widgets/memo.h"
-#include "widgets/memo_file.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -17,16 +16,24 @@ namespace {
 
 const QEvent::Type kSaveRequest = static_cast<QEvent::Type>(QEvent::registerEventType());
 
-QString slotFileName(int slot)
+} // namespace
+
+QString NoteSlots::slotFileName(int slot)
 {
     return platform::programFolder() + QStringLiteral("note") + QString::number(slot) + QStringLiteral(".mvk");
 }
 
-} // namespace
-
-NoteSlots::NoteSlots(QWidget *parent) : QWidget(parent), m_ui(std::make_unique<Ui::NoteSlots>())
+NoteSlots::NoteSlots(QWidget *parent) : FormPage(parent, FormTime::Now)
 {
-    m_ui->setupUi(this);
+    // The notepad is the first frame's page: its form is made at once.
+    ensureLook();
+    // The program's end waits for the last change's save.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &NoteSlots::flushSave);
+}
+
+void NoteSlots::makeForm()
+{
+    setupForm();
     widgets::setBase(m_ui->note, widgets::kSkyBlue);
     platform::connectGuarded(m_ui->note, &widgets::Memo::changed, this, &NoteSlots::noteChange);
     // A mouse click presses the button (the group keeps one pressed) and then selects;
@@ -36,8 +43,6 @@ NoteSlots::NoteSlots(QWidget *parent) : QWidget(parent), m_ui(std::make_unique<U
     platform::connectGuarded(m_ui->s3, &QAbstractButton::clicked, this, &NoteSlots::s3Click);
     platform::connectGuarded(m_ui->s4, &QAbstractButton::clicked, this, &NoteSlots::s4Click);
     platform::connectGuarded(m_ui->s5, &QAbstractButton::clicked, this, &NoteSlots::s5Click);
-    // The program's end waits for the last change's save.
-    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &NoteSlots::flushSave);
 }
 
 NoteSlots::~NoteSlots() = default;
@@ -101,35 +106,44 @@ void NoteSlots::save()
 {
     m_savePending = false;
     const int slot = currentSlot();
-    if (slot == 0 || !m_services.visible())
-        return;
-    const QString name = slotFileName(slot);
-    QString error;
-    if (!platform::saveFile(name, m_ui->note->encodedText(), &error))
-        m_services.appendError(QStringLiteral("Ошибка в записи файла: \"") + name + QLatin1Char('"'));
+    if (slot != 0)
+        m_slotFiles[slot - 1].save(*m_ui->note);
 }
 
-void NoteSlots::selectSlot(int slot)
+bool NoteSlots::selectSlot(int slot)
 {
-    const QString name = slotFileName(slot);
-    if (platform::fileExists(name)) {
-        // No slot is current while the file is read, so the load itself saves nothing;
-        // a failed read leaves it so, and later changes are written nowhere.
-        setCurrentSlot(0);
-        {
-            const ProgramLoad load(*this);
-            widgets::loadMemoFile(*m_ui->note, name);
-        }
-        setCurrentSlot(slot);
-    } else {
-        // A slot without a file gets a copy of the text on screen; the text stays with
-        // the slot that was current.
-        platform::writeLineFile(name, m_ui->note->rawText());
+    widgets::PageFile &file = m_slotFiles[slot - 1];
+    // No slot is current while the file is read, so the load itself saves nothing; a
+    // failed read leaves it so, and later changes are written nowhere.
+    flushSave();
+    const int before = currentSlot();
+    setTag(m_ui->ps, 0);
+    bool loaded = false;
+    {
+        const ProgramLoad load(*this);
+        loaded = file.load(m_ui->note, false);
     }
+    if (loaded) {
+        setCurrentSlot(slot);
+        return true;
+    }
+    // A slot without a file gets a copy of the text on screen; the text stays with the
+    // slot that was current.
+    setTag(m_ui->ps, before);
+    file.create(m_ui->note->encodedText());
+    return false;
 }
 
-void NoteSlots::loadStartupNote(const QString &name, const std::function<std::optional<QString>()> &stampLine)
+void NoteSlots::setStartupNote(std::function<QString()> name, std::function<std::optional<QString>()> stampLine)
 {
+    m_startupName = std::move(name);
+    m_stampLine = std::move(stampLine);
+}
+
+void NoteSlots::StartupNote::reload()
+{
+    NoteSlots &page = m_page;
+    Ui::NoteSlots &ui = *page.m_ui;
     // The start-up note and the stamp line must not be saved over the text of a slot: no
     // slot is current until step 7 selects slot 1. With the window visible, while the
     // notepad still shows the current slot's text (nothing loaded, or the load failed),
@@ -137,31 +151,40 @@ void NoteSlots::loadStartupNote(const QString &name, const std::function<std::op
     // typing written nowhere. At start-up no slot's text was ever loaded: a failure
     // leaves none current, or the next key would write the start-up note (or an empty
     // notepad) over slot 1.
-    const int slotBefore = m_services.visible() ? currentSlot() : 0;
+    const int slotBefore = page.m_services.visible() ? page.currentSlot() : 0;
     // The encoded copy stands for the text: taking it copies nothing, where the text of a
     // large note would be built twice.
-    const QByteArray notepadBefore = m_ui->note->encodedText();
-    setCurrentSlot(0);
+    const QByteArray notepadBefore = ui.note->encodedText();
+    page.setCurrentSlot(0);
 
     try {
-        const ProgramLoad load(*this);
-        widgets::loadOrLog(m_ui->note, name, m_services);
-        if (const std::optional<QString> stamp = stampLine())
-            m_ui->note->appendLine(*stamp);
+        const ProgramLoad load(page);
+        // The start-up note is only read: its owner never writes it.
+        widgets::PageFile(page.m_services, page.m_startupName()).load(ui.note);
+        if (const std::optional<QString> stamp = page.m_stampLine())
+            ui.note->appendLine(*stamp);
     } catch (...) {
-        setCurrentSlot(slotBefore);
+        page.setCurrentSlot(slotBefore);
         throw;
     }
-    if (m_ui->note->encodedText() == notepadBefore)
-        setCurrentSlot(slotBefore);
+    if (ui.note->encodedText() == notepadBefore)
+        page.setCurrentSlot(slotBefore);
 }
 
-void NoteSlots::selectFirstSlot()
+void NoteSlots::reload()
 {
-    // When its file was missing, the notepad's text has just become that file, so slot 1
-    // is current either way.
-    s1Click();
+    // When its file was missing, the notepad's text (the start-up note with its stamp) has
+    // just become that file, so slot 1 is current either way.
+    const bool loaded = selectSlot(1);
     setCurrentSlot(1);
+    // The stamp the user asked for stays: slot 1's text replaced the start-up note, so the
+    // line goes to its end, and is saved as a key would be.
+    if (loaded) {
+        if (const std::optional<QString> stamp = m_stampLine()) {
+            m_ui->note->appendLine(*stamp);
+            flushSave();
+        }
+    }
 }
 
 void NoteSlots::s1Click() { selectSlot(1); }

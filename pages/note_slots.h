@@ -2,39 +2,52 @@
 // The notepad page (note_slots.ui): the memo `note` and its five slots. Every change of
 // `note` is saved into the current slot's file `noteN.mvk` in the program folder; the slot
 // buttons `s1`..`s5` select a slot. The current slot lives in the slot bar's tag (0: none,
-// the text is saved nowhere). The page also loads the start-up note in the reload.
+// the text is saved nowhere). Each slot's file has its owner (widgets::PageFile). The page
+// also loads the start-up note in the reload.
 
-#include "widgets/page_services.h"
+#include "widgets/page.h"
+#include "widgets/page_file.h"
 
-#include <QWidget>
 #include <functional>
-#include <memory>
 #include <optional>
 
 namespace Ui {
 class NoteSlots;
 }
-namespace widgets {
-class Memo;
-}
 
 namespace pages {
 
-class NoteSlots : public QWidget {
+class NoteSlots : public widgets::FormPage<Ui::NoteSlots> {
     Q_OBJECT
 public:
     explicit NoteSlots(QWidget *parent = nullptr);
     ~NoteSlots() override;
 
-    void setServices(widgets::PageServices services) { m_services = std::move(services); }
     widgets::Memo *memo() const;
 
-    // The reload's steps 2 and 3: the start-up note `name` (missing: a line in the error
-    // log), then the date stamp line when `stampLine` gives one. Ends with the slot that
-    // the text on screen belongs to as current (see there).
-    void loadStartupNote(const QString &name, const std::function<std::optional<QString>()> &stampLine);
-    // The reload's step 7: slot 1 is selected and current.
-    void selectFirstSlot();
+    // The name of the start-up note, and the date stamp line the reload adds (nothing when
+    // the interface options do not ask for one); both asked at every reload.
+    void setStartupNote(std::function<QString()> name, std::function<std::optional<QString>()> stampLine);
+
+    // The reload's steps 2 and 3, which come before the other pages' steps: the start-up
+    // note (missing: a line in the error log), then the date stamp line. Ends with the slot
+    // that the text on screen belongs to as current (see there).
+    class StartupNote {
+    public:
+        explicit StartupNote(NoteSlots &page) : m_page(page) {}
+        void reload();
+
+    private:
+        NoteSlots &m_page;
+    };
+    StartupNote &startupNote() { return m_startupNote; }
+    // The reload's step 7: slot 1 is selected and current. When its file was there, its
+    // text replaced the start-up note: the date stamp line, if asked for, is added to it
+    // and saved like a keystroke.
+    void reload() override;
+
+    // The file of slot 1..5.
+    static QString slotFileName(int slot);
 
     // The current slot, 1..5, or 0 when none is.
     int currentSlot() const;
@@ -71,13 +84,22 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    void makeForm() override;
 
 private:
-    void selectSlot(int slot);
+    // Loads the slot's file and makes the slot current; true when the file was there. A
+    // slot without a file gets a copy of the text on screen.
+    bool selectSlot(int slot);
     void save();
 
-    std::unique_ptr<Ui::NoteSlots> m_ui;
-    widgets::PageServices m_services;
+    std::function<QString()> m_startupName;
+    std::function<std::optional<QString>()> m_stampLine;
+    StartupNote m_startupNote{*this};
+    widgets::PageFile m_slotFiles[5] = {
+        {m_services, [] { return slotFileName(1); }}, {m_services, [] { return slotFileName(2); }},
+        {m_services, [] { return slotFileName(3); }}, {m_services, [] { return slotFileName(4); }},
+        {m_services, [] { return slotFileName(5); }},
+    };
     bool m_programLoad = false;
     // The user has been told once that the notepad is saved nowhere; a slot becoming
     // current ends that.

@@ -2,10 +2,8 @@
 
 #include "platform/error.h"
 #include "ui_organizer_page.h"
-#include "widgets/deferred_look.h"
 #include "widgets/look.h"
 #include "widgets/memo.h"
-#include "widgets/memo_file.h"
 #include "widgets/month_calendar.h"
 
 #include <QCalendarWidget>
@@ -20,19 +18,13 @@ const QTime kStampTime(1, 0);
 
 } // namespace
 
-OrganizerPage::OrganizerPage(QWidget *parent) : QWidget(parent)
-{
-    m_look = new widgets::DeferredLook(this, [this] { makeForm(); });
-}
+OrganizerPage::OrganizerPage(QWidget *parent) : FormPage(parent) {}
 
 OrganizerPage::~OrganizerPage() = default;
 
-void OrganizerPage::ensureLook() { m_look->ensure(); }
-
 void OrganizerPage::makeForm()
 {
-    m_ui = std::make_unique<Ui::OrganizerPage>();
-    m_ui->setupUi(this);
+    setupForm();
     m_ui->DateTimePicker1->setTime(kStampTime);
     widgets::setBase(m_ui->Memo1, widgets::kSkyBlue);
     // What the reload read before the memo existed; connected afterwards, its load is no
@@ -51,14 +43,10 @@ void OrganizerPage::reload()
     // change: the memo is made first. The start-up reload only reads the file.
     if (m_services.visible())
         ensureLook();
-    m_file.load(m_ui ? m_ui->Memo1 : nullptr, m_fileName(), m_services, false);
+    m_file.load(m_ui ? m_ui->Memo1 : nullptr, false);
 }
 
-void OrganizerPage::Memo1Change()
-{
-    const QString name = m_fileName();
-    m_file.save(m_ui->Memo1, name, m_services, QStringLiteral("Ошибка в записи файла \"") + name + QLatin1Char('"'));
-}
+void OrganizerPage::Memo1Change() { m_file.save(*m_ui->Memo1); }
 
 void OrganizerPage::createCalendar()
 {

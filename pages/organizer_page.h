@@ -7,35 +7,27 @@
 // (widgets::DeferredLook); until then the page answers for it (the stamp's date and time)
 // and keeps what the reload read for the memo.
 
+#include "widgets/page.h"
 #include "widgets/page_file.h"
-#include "widgets/page_services.h"
 
 #include <QDate>
 #include <QTime>
-#include <QWidget>
 #include <functional>
-#include <memory>
 
 class QCalendarWidget;
 
 namespace Ui {
 class OrganizerPage;
 }
-namespace widgets {
-class DeferredLook;
-}
 
 namespace pages {
 
-class OrganizerPage : public QWidget {
+class OrganizerPage : public widgets::FormPage<Ui::OrganizerPage> {
     Q_OBJECT
 public:
     explicit OrganizerPage(QWidget *parent = nullptr);
     ~OrganizerPage() override;
 
-    // Makes the page's form now, if its first show has not made it yet (widgets::DeferredLook).
-    void ensureLook();
-    void setServices(widgets::PageServices services) { m_services = std::move(services); }
     // The name of the organizer file, asked afresh at every load and save.
     void setFileName(std::function<QString()> fileName) { m_fileName = std::move(fileName); }
 
@@ -46,23 +38,22 @@ public:
 
     // The reload's part: the memo keeps its own file (read for it while it is not made); a
     // missing one is simply empty.
-    void reload();
+    void reload() override;
 
     void Memo1Change();
 
 protected:
+    void makeForm() override;
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void makeForm();
     void createCalendar();
 
-    std::unique_ptr<Ui::OrganizerPage> m_ui;
-    widgets::DeferredLook *m_look = nullptr;
-    widgets::PageServices m_services;
     std::function<QString()> m_fileName;
-    widgets::PageFile m_file;
+    widgets::PageFile m_file{
+        m_services, [this] { return m_fileName(); },
+        [](const QString &name) { return QStringLiteral("Ошибка в записи файла \"") + name + QLatin1Char('"'); }};
     QCalendarWidget *MonthCalendar1 = nullptr;
 };
 

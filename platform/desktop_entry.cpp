@@ -23,8 +23,7 @@ void CreateLink(const QString &target, const QString &linkFile, const QString &w
     QString name = QFileInfo(linkFile).fileName();
     if (name.endsWith(QLatin1String(".desktop")))
         name.chop(8);
-    QString error;
-    if (!saveFile(linkFile, text::desktopEntryText(name, target, workingDirectory, description, arguments), &error))
+    if (!saveFile(linkFile, text::desktopEntryText(name, target, workingDirectory, description, arguments)))
         return;
     QFile::setPermissions(linkFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                                         | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther

@@ -3,6 +3,7 @@
 #include "platform/desktop.h"
 #include "platform/error.h"
 #include "platform/line_file.h"
+#include "text/messages.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits>
@@ -82,6 +84,9 @@ bool isTemporaryName(QByteArrayView entry, const QByteArray &stem)
                        [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
+// resolveTarget's failure for a link that must not be followed.
+constexpr int kRefusedLink = -1;
+
 // ---- Following links -------------------------------------------------------------------
 
 struct Target {
@@ -113,14 +118,18 @@ bool onlyDots(const QList<QByteArray> &parts)
 // links: every symbolic link on the way, in the middle of the path as at its end, is
 // followed only under mayFollow's rule. A dangling last link gives the missing name it
 // points to. False on a loop, a broken path, an unreadable link or a link that must not be
-// followed.
-bool resolveTarget(const QByteArray &name, Target *target)
+// followed; *why is then the errno of the failure, or kRefusedLink.
+bool resolveTarget(const QByteArray &name, Target *target, int *why)
 {
+    const auto fail = [why](int code) {
+        *why = code;
+        return false;
+    };
     QByteArray done; // resolved so far, absolute, no link in it; empty for "/"
     if (!name.startsWith('/')) {
         char *cwd = ::getcwd(nullptr, 0);
         if (!cwd)
-            return false;
+            return fail(errno);
         done = cwd;
         ::free(cwd);
         if (done == "/")
@@ -141,7 +150,7 @@ bool resolveTarget(const QByteArray &name, Target *target)
         if (::lstat(next.constData(), &st) != 0) {
             // Only the last name may be missing: it is the file a save creates.
             if (errno != ENOENT || !onlyDots(pending))
-                return false;
+                return fail(errno);
             done = next;
             break;
         }
@@ -150,14 +159,14 @@ bool resolveTarget(const QByteArray &name, Target *target)
             continue;
         }
         if (++followed > 40) // the kernel's own limit
-            return false;
+            return fail(ELOOP);
         if (!mayFollow(done, st.st_uid))
-            return false;
+            return fail(kRefusedLink);
         QByteArray link(std::max<qsizetype>(st.st_size, 64) + 1, Qt::Uninitialized);
         for (;;) {
             const ssize_t n = ::readlink(next.constData(), link.data(), size_t(link.size()));
             if (n < 0)
-                return false;
+                return fail(errno);
             if (n < link.size()) {
                 link.truncate(n);
                 break;
@@ -165,7 +174,7 @@ bool resolveTarget(const QByteArray &name, Target *target)
             link.resize(link.size() * 2);
         }
         if (link.isEmpty())
-            return false;
+            return fail(ENOENT);
         if (link.startsWith('/'))
             done.clear();
         pending = link.split('/') + pending;
@@ -174,7 +183,7 @@ bool resolveTarget(const QByteArray &name, Target *target)
     target->path = done;
     target->base = done.mid(slash + 1);
     target->folder = slash <= 0 ? QByteArray("/") : done.left(slash);
-    return !target->base.isEmpty();
+    return !target->base.isEmpty() || fail(EISDIR);
 }
 
 // ---- Writing -----------------------------------------------------------------------------
@@ -188,8 +197,10 @@ bool writeAll(int fd, const char *data, qsizetype size)
                 continue;
             return false; // ENOSPC, EFBIG (file-size limit), EDQUOT, EIO...
         }
-        if (n == 0)
+        if (n == 0) {
+            errno = ENOSPC;
             return false;
+        }
         data += n;
         size -= n;
     }
@@ -233,10 +244,13 @@ bool fillTemporary(int fd, QByteArrayView bytes, const OldFile &old)
 // Removes the temporary only while its name still leads to our open file.
 void removeTemporary(const QByteArray &temporary, int fd)
 {
+    // The save's failure is reported by its errno: the clean-up must not change it.
+    const int failure = errno;
     struct stat named, held;
     if (::lstat(temporary.constData(), &named) == 0 && ::fstat(fd, &held) == 0 && named.st_dev == held.st_dev
         && named.st_ino == held.st_ino)
         ::unlink(temporary.constData());
+    errno = failure;
 }
 
 bool renameOver(const QByteArray &temporary, int fd, const Target &target)
@@ -363,33 +377,72 @@ void removeLeftovers(const Target &target, uid_t targetOwner)
     ::closedir(folder);
 }
 
+QString failureReason(int errnum)
+{
+    switch (errnum) {
+    case kRefusedLink:
+        return QStringLiteral("ссылка чужого пользователя в общей папке");
+    case ENOSPC:
+        return QStringLiteral("нет места на устройстве");
+    case EDQUOT:
+        return QStringLiteral("превышена дисковая квота");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("нет прав доступа");
+    case EROFS:
+        return QStringLiteral("файловая система только для чтения");
+    case EISDIR:
+        return QStringLiteral("на месте файла папка");
+    case ENOENT:
+        return QStringLiteral("нет такого файла или папки");
+    case ENOTDIR:
+        return QStringLiteral("часть пути — не папка");
+    case EFBIG:
+        return QStringLiteral("файл больше допустимого размера");
+    case EIO:
+        return QStringLiteral("ошибка ввода-вывода");
+    case ELOOP:
+        return QStringLiteral("слишком много символических ссылок");
+    case ENAMETOOLONG:
+        return QStringLiteral("слишком длинное имя");
+    case ETXTBSY:
+        return QStringLiteral("файл занят");
+    default:
+        return QString::fromLocal8Bit(::strerror(errnum));
+    }
+}
+
 } // namespace
 
-bool saveFile(const QString &name, QByteArrayView bytes, QString *error)
+SaveResult saveFile(const QString &name, QByteArrayView bytes)
 {
-    const auto fail = [&] {
-        if (error)
-            *error = QStringLiteral("Cannot create file ") + name;
-        return false;
-    };
+    const auto fail = [](const QString &reason) { return SaveResult{false, reason}; };
+    const auto failErrno = [&fail](int errnum) { return fail(failureReason(errnum ? errnum : EIO)); };
     Target target;
-    if (name.isEmpty() || !resolveTarget(QFile::encodeName(name), &target))
-        return fail();
+    int why = 0;
+    if (name.isEmpty())
+        return fail(QStringLiteral("пустое имя файла"));
+    if (!resolveTarget(QFile::encodeName(name), &target, &why))
+        return failErrno(why);
 
     OldFile old;
     struct stat st;
     if (::stat(target.path.constData(), &st) == 0) {
         // rename() would replace a special file or fail on a folder only after the
         // whole write; stop early instead.
+        if (S_ISDIR(st.st_mode))
+            return failErrno(EISDIR);
         if (!S_ISREG(st.st_mode))
-            return fail();
+            return fail(QStringLiteral("это не обычный файл"));
         // The rename needs only the folder's permission, so a read-only file would be
         // replaced like any other: check the file's own, as writing it in place would.
-        if (!(st.st_mode & S_IWUSR) || ::faccessat(AT_FDCWD, target.path.constData(), W_OK, AT_EACCESS) != 0)
-            return fail();
+        if (!(st.st_mode & S_IWUSR))
+            return fail(QStringLiteral("файл только для чтения"));
+        if (::faccessat(AT_FDCWD, target.path.constData(), W_OK, AT_EACCESS) != 0)
+            return failErrno(errno);
         old = {true, mode_t(st.st_mode & 07777), st.st_uid, st.st_gid};
     } else if (errno != ENOENT) {
-        return fail();
+        return failErrno(errno);
     }
 
     Outcome outcome = !old.exists && bytes.isEmpty() ? createEmpty(target) : Outcome::Unsupported;
@@ -398,36 +451,62 @@ bool saveFile(const QString &name, QByteArrayView bytes, QString *error)
     if (outcome == Outcome::Unsupported)
         outcome = saveThroughNamed(target, bytes, old);
     if (outcome != Outcome::Saved)
-        return fail();
+        return failErrno(errno);
     removeLeftovers(target, old.exists ? old.owner : ::geteuid());
-    return true;
+    return {true, {}};
 }
+
+namespace {
+
+// Opens a name for reading without blocking (a FIFO without a writer would otherwise wait
+// for one), following links under saveFile's rule. -1 with *why set when it cannot.
+int openForReading(const QString &name, int *why)
+{
+    Target target;
+    if (name.isEmpty()) {
+        *why = ENOENT;
+        return -1;
+    }
+    if (!resolveTarget(QFile::encodeName(name), &target, why))
+        return -1;
+    // The resolved path holds no link; one put in its place since is not followed.
+    const int fd = ::open(target.path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        *why = errno;
+    return fd;
+}
+
+bool isMissing(int why) { return why == ENOENT || why == ENOTDIR || why == ELOOP; }
+
+} // namespace
 
 FileRead readFileBytes(const QString &name, qint64 limit)
 {
-    if (name.isEmpty())
-        return {ReadStatus::NotFound, {}};
-    // O_NONBLOCK: opening a FIFO that has no writer returns at once instead of waiting.
-    const Descriptor fd(::open(QFile::encodeName(name).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    int why = 0;
+    const Descriptor fd(openForReading(name, &why));
     if (fd.get() < 0) {
         // A name that is no regular file is missing, whatever the open said; a regular
-        // file that we may not open is a failure.
-        return {fileExists(name) ? ReadStatus::Failed : ReadStatus::NotFound, {}};
+        // file that we may not open, or may not reach, is a failure.
+        if (why == kRefusedLink || (!isMissing(why) && fileExists(name)))
+            return {ReadStatus::Failed, {}, failureReason(why)};
+        return {ReadStatus::NotFound, {}, {}};
     }
     struct stat st;
     if (::fstat(fd.get(), &st) != 0)
-        return {ReadStatus::Failed, {}};
+        return {ReadStatus::Failed, {}, failureReason(errno)};
     if (!S_ISREG(st.st_mode))
-        return {ReadStatus::NotFound, {}};
+        return {ReadStatus::NotFound,
+                {},
+                S_ISDIR(st.st_mode) ? failureReason(EISDIR) : QStringLiteral("это не обычный файл")};
     const int flags = ::fcntl(fd.get(), F_GETFL);
     if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
-        return {ReadStatus::Failed, {}};
+        return {ReadStatus::Failed, {}, failureReason(errno)};
 
     OpenedFile file(name);
     if (!file.open(fd.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle) || !desktop().openForRead(file))
-        return {ReadStatus::Failed, {}};
+        return {ReadStatus::Failed, {}, failureReason(EACCES)};
     if (limit >= 0 && st.st_size > limit)
-        return {ReadStatus::TooLarge, {}};
+        return {ReadStatus::TooLarge, {}, {}};
 
     // The size is a hint: the file may grow or shrink while it is read, and some files
     // (in /proc) report none.
@@ -437,21 +516,21 @@ FileRead readFileBytes(const QString &name, qint64 limit)
     for (;;) {
         if (used == bytes.size()) {
             if (used == cap)
-                return {ReadStatus::TooLarge, {}};
+                return {ReadStatus::TooLarge, {}, {}};
             bytes.resize(std::min(std::max<qsizetype>(bytes.size() * 2, 4096), cap));
         }
         const ssize_t n = ::read(fd.get(), bytes.data() + used, size_t(bytes.size() - used));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return {ReadStatus::Failed, {}};
+            return {ReadStatus::Failed, {}, failureReason(errno)};
         }
         if (n == 0)
             break;
         used += n;
     }
     bytes.truncate(used);
-    return {ReadStatus::Read, bytes};
+    return {ReadStatus::Read, bytes, {}};
 }
 
 bool fileExists(const QString &name)
@@ -466,9 +545,8 @@ void setUnnamedTemporaryFilesEnabled(bool enabled) { g_unnamedTemporaries.store(
 
 bool fileHolds(const QString &name, QByteArrayView bytes)
 {
-    if (name.isEmpty())
-        return false;
-    const Descriptor fd(::open(QFile::encodeName(name).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    int why = 0;
+    const Descriptor fd(openForReading(name, &why));
     struct stat st;
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != bytes.size())
         return false;
@@ -496,16 +574,16 @@ bool fileHolds(const QString &name, QByteArrayView bytes)
 
 void writeLineFile(const QString &name, QStringView memoText)
 {
-    QString error;
-    if (!saveFile(name, text::lineFileBytes(memoText), &error))
-        throw Error(error);
+    const SaveResult saved = saveFile(name, text::lineFileBytes(memoText));
+    if (!saved)
+        throw Error(text::createFailedMessage(name, saved.reason));
 }
 
 QString readLineFile(const QString &name)
 {
     const FileRead read = readFileBytes(name);
     if (read.status != ReadStatus::Read)
-        throw Error(QStringLiteral("Cannot open file ") + name);
+        throw Error(text::openFailedMessage(name, read.reason));
     return text::lineFileText(read.bytes);
 }
 

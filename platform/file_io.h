@@ -8,11 +8,18 @@
 
 namespace platform {
 
+// What a save found: ok, or why not, in the user's words ("нет места на устройстве").
+struct SaveResult {
+    bool ok = false;
+    QString reason;
+    explicit operator bool() const { return ok; }
+};
+
 // Replaces the file's content with bytes atomically: a temporary file in the same
 // folder, written in full, synced and renamed over the target (permissions and, where
 // we may, owner kept; a symbolic link written through to its target). On failure the
-// old content stays whole, no temporary file is left, and false comes back with *error
-// set to "Cannot create file <name>". It fails, leaving the file as it is, when:
+// old content stays whole, no temporary file is left, and the result says why. It fails,
+// leaving the file as it is, when:
 // - the target is read-only: its mode has no write bit for its owner (root included),
 //   or this user may not write it;
 // - a symbolic link on the way lies in a sticky folder that everyone may write and
@@ -24,7 +31,7 @@ namespace platform {
 // left behind (a regular file of ours under that pattern that no running save holds)
 // is removed by the first successful save of the same file in a later run. A new file
 // with no bytes is created in place instead: there is nothing in it to lose.
-bool saveFile(const QString &name, QByteArrayView bytes, QString *error);
+SaveResult saveFile(const QString &name, QByteArrayView bytes);
 
 // What reading a file found.
 enum class ReadStatus {
@@ -38,9 +45,12 @@ enum class ReadStatus {
 struct FileRead {
     ReadStatus status = ReadStatus::Failed;
     QByteArray bytes; // the whole content when status is Read
+    QString reason;   // why, when status is Failed (and what stands there for a NotFound
+                      // name that exists but is no regular file)
 };
 
-// Reads a whole regular file. The name is opened once, without blocking (a FIFO without
+// Reads a whole regular file. Links are followed under saveFile's rule (another user's link
+// in a sticky folder is a failure). The name is opened once, without blocking (a FIFO without
 // a writer would otherwise wait for one), checked on the open descriptor to be a
 // regular file, and read from that descriptor. limit < 0 reads any size; otherwise a
 // file of more than limit bytes gives TooLarge, judged before the read (and again if it

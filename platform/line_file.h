@@ -12,10 +12,10 @@
 
 namespace platform {
 
-// Writes a memo text as a line file; throws Error("Cannot create file <name>").
+// Writes a memo text as a line file; throws Error("Cannot create file <name> — <reason>").
 void writeLineFile(const QString &name, QStringView memoText);
 
-// Reads a line file as memo text; throws Error("Cannot open file <name>") when it is
+// Reads a line file as memo text; throws Error("Cannot open file <name>", with the reason) when it is
 // missing, is no regular file or cannot be read. Never blocks on a special file.
 QString readLineFile(const QString &name);
 

@@ -3,6 +3,7 @@
 #include "platform/error.h"
 #include "text/code_page_1251.h"
 #include "text/line_format.h"
+#include "text/messages.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -73,7 +74,7 @@ std::optional<QByteArray> Memo::exactEncodedText() const
     return m_mirror->bytes();
 }
 
-QString Memo::capacityMessage() { return QStringLiteral("Text exceeds memo capacity"); }
+QString Memo::capacityMessage() { return text::capacityMessage(); }
 
 void Memo::replaceText(const QString &text)
 {

@@ -9,8 +9,6 @@
 
 namespace widgets {
 
-class Memo;
-
 struct PageServices {
     // Appends one line to the error log (the errors page).
     std::function<void(const QString &)> appendError = [](const QString &) {};
@@ -19,10 +17,9 @@ struct PageServices {
     std::function<bool()> visible = [] { return false; };
     // Executes a command of the window's command table by its name.
     std::function<void(const QString &)> command = [](const QString &) {};
+    // Runs work that the first frame need not wait for: once the window's first frame is
+    // out, or at once when it is (and when the page has no window).
+    std::function<void(std::function<void()>)> afterFirstFrame = [](const std::function<void()> &work) { work(); };
 };
-
-// Loads a line file into a memo when the file exists; otherwise appends the file's
-// missing-file line to the error log. True when the file existed.
-bool loadOrLog(Memo *memo, const QString &name, const PageServices &services);
 
 } // namespace widgets

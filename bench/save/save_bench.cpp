@@ -182,9 +182,8 @@ Row measure(Tmainf &window, widgets::Memo *note, QWidget *slotBar, const QString
     std::vector<double> floor, change, keystroke, whole, encoded, write, rawText, encode, editOnly, paint;
     std::vector<double> floorCpu, changeCpu, keystrokeCpu, changeFaults, keystrokeFaults, wholeFaults;
     const auto save = [&](const QByteArray &content) {
-        QString error;
-        if (!platform::saveFile(slotFile, content, &error))
-            qFatal("%s", qPrintable(error));
+        if (const platform::SaveResult saved = platform::saveFile(slotFile, content); !saved)
+            qFatal("%s", qPrintable(saved.reason));
     };
     bool typed = false; // whether the keystrokes have left one extra letter in the note
     const auto typeKey = [&] {

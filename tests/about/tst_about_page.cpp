@@ -300,7 +300,7 @@ void TestAboutPage::exportFailureShowsErrorAndAnimates()
     QVERIFY(QDir().mkdir(QStringLiteral("logo.ico")));
     const about::JokeState before = m_page->jokeState();
     click(m_widgets->widgets.LOGO);
-    QCOMPARE(m_desktop->errors, QStringList{QStringLiteral("Cannot create file logo.ico.")});
+    QCOMPARE(m_desktop->errors, QStringList{QStringLiteral("Cannot create file logo.ico — на месте файла папка.")});
     QVERIFY(m_page->timer()->isActive());
     QCOMPARE(m_page->jokeState(), before);
     QVERIFY(QFileInfo(QStringLiteral("logo.ico")).isDir());
@@ -373,7 +373,7 @@ void TestAboutPage::reloadDuringRiseStillEnds()
     m_page->LOGOClick();
     runTicks(30); // turned at the 24th tick, rising now
     QCOMPARE(m_page->jokeState().logoTag, 1);
-    m_page->resetJokeStep();
+    m_page->reload();
     int ticks = 0;
     while (m_page->timer()->isActive() && ticks < 1000) {
         m_page->Timer_JOKETimer();

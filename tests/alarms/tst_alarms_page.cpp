@@ -11,6 +11,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -21,6 +22,9 @@
 #include <QWindow>
 #include <QtTest>
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using alarms::AlarmsPage;
 
@@ -59,8 +63,10 @@ struct Fixture {
         services.mainWindow = &window;
         services.now = [this] { return clock; };
         services.beep = [this] { ++beeps; };
-        services.appendError = [this](const QString &line) { log.append(line); };
         page->setAlarmsServices(services);
+        widgets::PageServices pageServices;
+        pageServices.appendError = [this](const QString &line) { log.append(line); };
+        page->setServices(pageServices);
     }
 
     void show()
@@ -100,7 +106,18 @@ struct Fixture {
 
     RecordingDesktop desktop;
     QWidget window;
-    alarms::AlarmsWidgets w;
+    // The page's controls, as its form makes them.
+    struct {
+        QLabel *Label6 = nullptr; // "Время"
+        QLabel *Label5 = nullptr; // "Дата"
+        QLabel *Label7 = nullptr; // "OFF/ON"
+        QTimeEdit *t1 = nullptr;
+        QDateEdit *d1 = nullptr;
+        QCheckBox *c1 = nullptr;
+        QAbstractButton *SpeedButton7 = nullptr; // add
+        QAbstractButton *SpeedButton8 = nullptr; // delete
+        QListWidget *LBB = nullptr;
+    } w;
     QDateTime clock;
     int beeps = 0;
     QStringList log;
@@ -129,7 +146,7 @@ struct WorkingFolder {
     QString old;
 };
 
-const QString kNotSaved = QStringLiteral("\"ALARMS.mvk\" не сохраняется: файл не был загружен");
+const QString kNotSaved = QStringLiteral("ALARMS.mvk не сохраняется: файл не был загружен");
 
 } // namespace
 
@@ -171,6 +188,8 @@ private slots:
     void manyForeignLinesAreCounted();
     void refusedListFileIsNeverOverwritten_data();
     void refusedListFileIsNeverOverwritten();
+    void notAListIsNeverOverwritten_data();
+    void notAListIsNeverOverwritten();
     void listFileOfAnotherLocale_data();
     void listFileOfAnotherLocale();
 };
@@ -841,7 +860,7 @@ void TestAlarmsPage::listFileRoundTrip()
     WorkingFolder folder;
     {
         Fixture f;
-        f.page->loadFile();
+        f.page->reload();
         f.add(QTime(6, 0), true);
         f.add(QTime(6, 30), false);
         f.add(QTime(7, 0), true);
@@ -863,7 +882,7 @@ void TestAlarmsPage::listFileRoundTrip()
     }
     Fixture f;
     QSignalSpy rang(f.page.get(), &AlarmsPage::rang);
-    f.page->loadFile();
+    f.page->reload();
     QCOMPARE(f.items(), QStringList({"06:30:00/01.01.2004/N/", "07:00:00/01.01.2004/Y/", "07:00:00/01.01.2004/Y/"}));
     QCOMPARE(f.page->schedule().size(), 2);
     QVERIFY(f.log.isEmpty());
@@ -880,7 +899,7 @@ void TestAlarmsPage::missingListFile()
     QCOMPARE(folder.read(), QByteArray("(missing)"));
     QCOMPARE(f.log, QStringList{kNotSaved});
     f.log.clear();
-    f.page->loadFile();
+    f.page->reload();
     QCOMPARE(f.items(), QStringList());
     QCOMPARE(f.page->schedule().size(), 0);
     QVERIFY(f.log.isEmpty());
@@ -898,11 +917,11 @@ void TestAlarmsPage::failedSaveIsLogged()
     folder.write(bytes);
     QVERIFY(QFile::setPermissions(folder.dir.filePath(alarms::kAlarmsFile), QFile::ReadOwner | QFile::ReadGroup));
     Fixture f;
-    f.page->loadFile();
+    f.page->reload();
     f.add(QTime(8, 0), true);
     f.add(QTime(9, 0), true);
     QCOMPARE(f.items().size(), 3);
-    const QString line = QStringLiteral("Ошибка в записи файла: \"ALARMS.mvk\"");
+    const QString line = QStringLiteral("Ошибка в записи файла: \"ALARMS.mvk\" — файл только для чтения");
     QCOMPARE(f.log, QStringList({line, line}));
     QCOMPARE(folder.read(), bytes);
 }
@@ -932,7 +951,7 @@ void TestAlarmsPage::foreignLinesInListFile()
     folder.write(bytes);
     Fixture f;
     QSignalSpy rang(f.page.get(), &AlarmsPage::rang);
-    f.page->loadFile();
+    f.page->reload();
     QCOMPARE(f.items(), QStringList({"07:00:00/01.01.2004/Y/", QString::fromLatin1(line), "07:30:00/01.01.2004/Y/"}));
     QCOMPARE(f.log, QStringList{QStringLiteral("Строка 2 файла \"ALARMS.mvk\" не будильник: она не звонит")});
     QCOMPARE(f.page->schedule().size(), 2);
@@ -949,11 +968,13 @@ void TestAlarmsPage::manyForeignLinesAreCounted()
         bytes += "?\r\n";
     folder.write(bytes);
     Fixture f;
-    f.page->loadFile();
+    f.page->reload();
     QCOMPARE(f.items().size(), 25);
-    QCOMPARE(f.log.size(), 11);
+    QCOMPARE(f.log.size(), 12);
     QCOMPARE(f.log.at(9), QStringLiteral("Строка 10 файла \"ALARMS.mvk\" не будильник: она не звонит"));
     QCOMPARE(f.log.at(10), QStringLiteral("И ещё 15 строк файла \"ALARMS.mvk\" не будильники"));
+    // Not one alarm in it: some other file under this name, never written over.
+    QCOMPARE(f.log.at(11), QStringLiteral("Файл \"ALARMS.mvk\" не список будильников: он не перезаписывается"));
 }
 
 void TestAlarmsPage::refusedListFileIsNeverOverwritten_data()
@@ -961,11 +982,11 @@ void TestAlarmsPage::refusedListFileIsNeverOverwritten_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("error");
     QTest::newRow("past the capacity") << "large"
-                                       << "Text exceeds memo capacity";
+                                       << "Text exceeds memo capacity.";
     QTest::newRow("a line too long") << "long line"
-                                     << "Text exceeds memo capacity";
+                                     << "Text exceeds memo capacity.";
     QTest::newRow("unreadable") << "unreadable"
-                                << "Cannot open file ALARMS.mvk";
+                                << "Cannot open file ALARMS.mvk — нет прав доступа.";
 }
 
 // A file the page refused stays as it is: the list stays empty, and no later Add or Delete
@@ -986,12 +1007,8 @@ void TestAlarmsPage::refusedListFileIsNeverOverwritten()
     Fixture f;
     if (kind == QLatin1String("unreadable"))
         f.desktop.unreadable.insert(alarms::kAlarmsFile);
-    try {
-        f.page->loadFile();
-        QFAIL("the file was not refused");
-    } catch (const platform::Error &e) {
-        QCOMPARE(e.message(), error);
-    }
+    f.page->reload();
+    QCOMPARE(f.desktop.errors, QStringList{error});
     QCOMPARE(f.items(), QStringList());
     QCOMPARE(f.page->schedule().size(), 0);
     f.add(QTime(8, 0), true);
@@ -1002,6 +1019,65 @@ void TestAlarmsPage::refusedListFileIsNeverOverwritten()
     QCOMPARE(f.items(), QStringList{"09:00:00/01.01.2004/N/"});
     QCOMPARE(f.log, QStringList{kNotSaved});
     QVERIFY(folder.read() == before);
+}
+
+void TestAlarmsPage::notAListIsNeverOverwritten_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("line");
+    const QString notAFile = QStringLiteral("Файл \"ALARMS.mvk\" не читается — ");
+    QTest::newRow("a folder") << "folder" << notAFile + QStringLiteral("на месте файла папка");
+    QTest::newRow("a FIFO") << "fifo" << notAFile + QStringLiteral("это не обычный файл");
+    QTest::newRow("a link to a device") << "device" << notAFile + QStringLiteral("это не обычный файл");
+    QTest::newRow("text without an alarm")
+        << "text" << QStringLiteral("Файл \"ALARMS.mvk\" не список будильников: он не перезаписывается");
+    QTest::newRow("a zero byte inside a line")
+        << "zero"
+        << QStringLiteral("Файл \"ALARMS.mvk\" содержит нулевые байты: он показан с «?» на их месте и не "
+                          "перезаписывается");
+    QTest::newRow("a binary file starting with a zero byte")
+        << "binary"
+        << QStringLiteral("Файл \"ALARMS.mvk\" содержит нулевые байты: он показан с «?» на их месте и "
+                          "не перезаписывается");
+}
+
+// Something at the list's name that is not a list the page wrote is said at start, once,
+// and Add never replaces it.
+void TestAlarmsPage::notAListIsNeverOverwritten()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, line);
+    WorkingFolder folder;
+    const QByteArray name = QFile::encodeName(folder.dir.filePath(alarms::kAlarmsFile));
+    if (kind == QLatin1String("folder"))
+        QVERIFY(QDir(folder.dir.path()).mkdir(alarms::kAlarmsFile));
+    else if (kind == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    else if (kind == QLatin1String("device"))
+        QCOMPARE(::symlink("/dev/null", name.constData()), 0);
+    else if (kind == QLatin1String("text"))
+        folder.write("Купить хлеб\r\nПозвонить\r\n");
+    else if (kind == QLatin1String("zero"))
+        folder.write(
+            QByteArray("07:00:00/01.01.2004/Y/\r\n07:30\0:00/01.01.2004/Y/\r\n08:00:00/01.01.2004/Y/\r\n", 73));
+    else
+        folder.write(QByteArray(1, '\0') + QByteArray("ab\0cd\r\n", 7).repeated(9000));
+    QFileInfo info(QString::fromLocal8Bit(name));
+    const QByteArray before = info.isFile() ? folder.read() : QByteArray();
+
+    Fixture f;
+    f.page->reload();
+    QCOMPARE(f.log.count(line), 1);
+    f.add(QTime(8, 0), true);
+    f.add(QTime(9, 0), true);
+
+    QCOMPARE(f.log.count(line), 1);
+    QCOMPARE(f.log.count(kNotSaved), 0);
+    QCOMPARE(f.desktop.errors, QStringList());
+    if (info.isFile())
+        QCOMPARE(folder.read(), before);
+    else
+        QCOMPARE(QFileInfo(QString::fromLocal8Bit(name)).isFile(), false);
 }
 
 void TestAlarmsPage::listFileOfAnotherLocale_data()
@@ -1028,7 +1104,7 @@ void TestAlarmsPage::listFileOfAnotherLocale()
     QStringList written;
     {
         Fixture f{QLocale(writer)};
-        f.page->loadFile();
+        f.page->reload();
         f.add(QTime(7, 30), true);
         f.add(QTime(19, 45, 10), true);
         f.add(QTime(8, 0), false);
@@ -1036,7 +1112,7 @@ void TestAlarmsPage::listFileOfAnotherLocale()
     }
     Fixture f{QLocale(reader)};
     QSignalSpy rang(f.page.get(), &AlarmsPage::rang);
-    f.page->loadFile();
+    f.page->reload();
     QCOMPARE(f.items(), written);
     QVERIFY(f.log.isEmpty());
     f.tick(on10March(7, 29, 59));

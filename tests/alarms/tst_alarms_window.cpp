@@ -150,14 +150,14 @@ void TestAlarmsWindow::listNotReadAfterAFailedStart()
     f.write(QStringLiteral("NOTE.mvk"), "note\r\n");
     f.desktop.unreadable.insert(QStringLiteral("NOTE.mvk"));
     f.show();
-    QCOMPARE(f.desktop.errors, QStringList{QStringLiteral("Cannot open file NOTE.mvk.")});
+    QCOMPARE(f.desktop.errors, QStringList{QStringLiteral("Cannot open file NOTE.mvk — нет прав доступа.")});
     auto *LBB = f.child<QListWidget>("LBB");
     QCOMPARE(LBB->count(), 0);
     f.child<QToolButton>("SpeedButton7")->click();
     QCOMPARE(LBB->count(), 1);
     QCOMPARE(f.read(QStringLiteral("ALARMS.mvk")), kept);
     QVERIFY(f.child<QPlainTextEdit>("errors")->toPlainText().endsWith(
-        QStringLiteral("\"ALARMS.mvk\" не сохраняется: файл не был загружен")));
+        QStringLiteral("ALARMS.mvk не сохраняется: файл не был загружен")));
 }
 
 QTEST_MAIN(TestAlarmsWindow)

@@ -574,7 +574,8 @@ void TestCommands::handlerErrorReachesErrorBox()
 
     QTest::keyClick(note, Qt::Key_2, Qt::AltModifier);
 
-    QCOMPARE(f.desktop.errors, QStringList{QStringLiteral("Cannot open file ") + f.path("note2.mvk") + u'.'});
+    QCOMPARE(f.desktop.errors, QStringList{QStringLiteral("Cannot open file ") + f.path("note2.mvk")
+                                           + QStringLiteral(" — нет прав доступа.")});
     QCOMPARE(tagOf(f.child("ps")), 0);
     QCOMPARE(note->text(), QStringLiteral("текст"));
     // The program goes on: the next command works, and a readable slot is taken again.

@@ -29,10 +29,10 @@ QString slotName(int slot) { return QStringLiteral("note%1.mvk").arg(slot); }
 
 QByteArray cp1251(const QString &text) { return text::encode1251(text); }
 
-// The log line of a failed save of the named file.
-QString writeErrorLine(const QString &fullName)
+// The log line of a failed save of the named file, and why it failed.
+QString writeErrorLine(const QString &fullName, const QString &reason)
 {
-    return QStringLiteral("Ошибка в записи файла: \"") + fullName + u'"';
+    return QStringLiteral("Ошибка в записи файла: \"") + fullName + QStringLiteral("\" — ") + reason;
 }
 
 // Everything the log holds below its header and the start-up's missing-file lines.
@@ -401,7 +401,8 @@ void TestNoteSlots::failedSaveDirectory()
     QVERIFY(QFile::remove(f.path(slotName(2))));
     QVERIFY(QDir(f.dir.path()).mkdir(slotName(2)));
     const QString logBefore = log(f);
-    const QString line = writeErrorLine(platform::programFolder() + slotName(2));
+    const QString line =
+        writeErrorLine(platform::programFolder() + slotName(2), QStringLiteral("на месте файла папка"));
     QVERIFY(line.contains(f.dir.path() + QStringLiteral("/note2.mvk\"")));
 
     typeAtEnd(f, QStringLiteral("a"));
@@ -446,7 +447,8 @@ void TestNoteSlots::failedSaveFileSizeLimit()
     // The old content whole, no temporary left, one line in the log.
     QCOMPARE(pictureOf(f.dir.path()), before);
     QCOMPARE(f.read(slotName(3)), QByteArray("short text"));
-    const QString line = writeErrorLine(platform::programFolder() + slotName(3));
+    const QString line =
+        writeErrorLine(platform::programFolder() + slotName(3), QStringLiteral("файл больше допустимого размера"));
     QCOMPARE(logLinesAfter(logBefore, log(f)), QStringList{line});
     QCOMPARE(status(f), kNotice);
     QVERIFY(f.desktop.errors.isEmpty());
@@ -477,7 +479,8 @@ void TestNoteSlots::unreadableSlotFile()
     select(f, how, 3);
 
     const QString full = platform::programFolder() + slotName(3);
-    QCOMPARE(f.desktop.errors, QStringList{QStringLiteral("Cannot open file ") + full + u'.'});
+    QCOMPARE(f.desktop.errors,
+             QStringList{QStringLiteral("Cannot open file ") + full + QStringLiteral(" — нет прав доступа.")});
     QCOMPARE(currentSlot(f), 0);
     QCOMPARE(note(f)->text(), QStringLiteral("first"));
     QCOMPARE(log(f), logBefore);
@@ -511,7 +514,8 @@ void TestNoteSlots::slotFileCannotBeCreated()
     select(f, QStringLiteral("alt"), 4);
 
     const QString full = folder + QStringLiteral("/note4.mvk");
-    QCOMPARE(f.desktop.errors, QStringList{QStringLiteral("Cannot create file ") + full + u'.'});
+    QCOMPARE(f.desktop.errors,
+             QStringList{QStringLiteral("Cannot create file ") + full + QStringLiteral(" — часть пути — не папка.")});
     QCOMPARE(currentSlot(f), 1);
     QCOMPARE(note(f)->text(), QStringLiteral("first"));
     QCOMPARE(pictureOf(f.dir.path()), before);
@@ -519,7 +523,7 @@ void TestNoteSlots::slotFileCannotBeCreated()
     // A change now fails as a save does: one log line naming the unusable folder.
     const QString logBefore = log(f);
     typeAtEnd(f, QStringLiteral("!"));
-    const QString line = writeErrorLine(folder + QStringLiteral("/note1.mvk"));
+    const QString line = writeErrorLine(folder + QStringLiteral("/note1.mvk"), QStringLiteral("часть пути — не папка"));
     QCOMPARE(logLinesAfter(logBefore, log(f)), QStringList{line});
     QCOMPARE(f.desktop.errors.size(), 1);
 }
@@ -530,8 +534,10 @@ void TestNoteSlots::oddSlotFiles_data()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QByteArray>("written"); // after "!" is typed at the end
 
-    QTest::newRow("zero byte ends the text") << QByteArray("ab\0cd\r\nef", 9) << "ab" << QByteArray("ab!");
-    QTest::newRow("zero byte first") << QByteArray("\0abc", 4) << "" << QByteArray("!");
+    // A zero byte is shown as '?', and a file that holds one is never written over.
+    QTest::newRow("zero byte inside the text")
+        << QByteArray("ab\0cd\r\nef", 9) << "ab?cd\nef" << QByteArray("ab\0cd\r\nef", 9);
+    QTest::newRow("zero byte first") << QByteArray("\0abc", 4) << "?abc" << QByteArray("\0abc", 4);
     QTest::newRow("lone CR") << QByteArray("a\rb\r") << "a\nb\n" << QByteArray("a\r\nb\r\n!");
     QTest::newRow("lone LF") << QByteArray("a\nb") << "a\nb" << QByteArray("a\r\nb!");
     QTest::newRow("LF CR is two breaks") << QByteArray("a\n\rb") << "a\n\nb" << QByteArray("a\r\n\r\nb!");
@@ -689,14 +695,12 @@ void TestNoteSlots::slotFileOverCapacity()
     WindowFixture f;
     f.write(slotName(1), "first");
     f.show();
-    // One byte over the capacity; a sparse file, so the test writes almost nothing.
+    // One byte over the capacity, in short lines.
     const qsizetype capacity = note(f)->capacity();
     QCOMPARE(capacity, widgets::Memo::kDefaultCapacity);
-    {
-        QFile big(f.path(slotName(3)));
-        QVERIFY(big.open(QIODevice::WriteOnly));
-        QVERIFY(::ftruncate(big.handle(), capacity + 1) == 0);
-    }
+    QByteArray lines = QByteArray("0123456789abcd\r\n").repeated(capacity / 16);
+    lines.append(QByteArray(capacity - lines.size(), 'x'));
+    f.write(slotName(3), lines + 'x');
     const QString logBefore = log(f);
 
     select(f, how, 3);
@@ -710,7 +714,7 @@ void TestNoteSlots::slotFileOverCapacity()
     QCOMPARE(log(f), logBefore);
 
     // One byte less loads.
-    QVERIFY(QFile::resize(f.path(slotName(3)), capacity));
+    f.write(slotName(3), lines);
     select(f, QStringLiteral("action"), 3);
     QCOMPARE(f.desktop.errors.size(), 1);
     QCOMPARE(currentSlot(f), 3);

@@ -335,9 +335,9 @@ void TestReload::helpFolderWhileVisible()
     const QStringList added = errorLines(f).mid(before.size());
     const qsizetype at = added.indexOf(missing(QStringLiteral("HELP.hlp")));
     QVERIFY(at >= 0);
-    QCOMPARE(added.mid(at, 3),
-             (QStringList{missing(QStringLiteral("HELP.hlp")), QStringLiteral("Ошибка в записи файла \"HELP\""),
-                          missing(QStringLiteral("LOGO HELP.hlp"))}));
+    QCOMPARE(added.mid(at, 3), (QStringList{missing(QStringLiteral("HELP.hlp")),
+                                            QStringLiteral("Ошибка в записи файла \"HELP\" — на месте файла папка"),
+                                            missing(QStringLiteral("LOGO HELP.hlp"))}));
     QCOMPARE(f.child<QLabel>("chL")->text(), app::kStatusNormal);
     QVERIFY(QFileInfo(f.path(QStringLiteral("HELP.hlp"))).isDir());
 }
@@ -346,28 +346,42 @@ void TestReload::stampLine_data()
 {
     QTest::addColumn<QByteArray>("startNote"); // null: missing
     QTest::addColumn<QString>("notepadBefore");
-    QTest::newRow("after the start-up note") << cp1251(QStringLiteral("Начало")) << QStringLiteral("Начало");
+    QTest::addColumn<QString>("slotText"); // null: slot 1 has no file
+    QTest::addColumn<bool>("ticked");
+    QTest::newRow("after the start-up note")
+        << cp1251(QStringLiteral("Начало")) << QStringLiteral("Начало") << QString() << true;
     QTest::newRow("start-up note ending in a break")
-        << cp1251(QStringLiteral("Начало\r\n")) << QStringLiteral("Начало\n");
-    QTest::newRow("no start-up note") << QByteArray() << QString();
+        << cp1251(QStringLiteral("Начало\r\n")) << QStringLiteral("Начало\n") << QString() << true;
+    QTest::newRow("no start-up note") << QByteArray() << QString() << QString() << true;
+    // Slot 1's text replaces the start-up note: the stamp goes to its end, and is saved.
+    QTest::newRow("slot 1 has a file") << cp1251(QStringLiteral("Начало")) << QStringLiteral("Запись в слоте")
+                                       << QStringLiteral("Запись в слоте") << true;
+    QTest::newRow("slot 1 has a file, box not ticked")
+        << cp1251(QStringLiteral("Начало")) << QStringLiteral("Запись в слоте") << QStringLiteral("Запись в слоте")
+        << false;
 }
 
 void TestReload::stampLine()
 {
     QFETCH(QByteArray, startNote);
     QFETCH(QString, notepadBefore);
+    QFETCH(QString, slotText);
+    QFETCH(bool, ticked);
     WindowFixture f;
     f.show();
     if (!startNote.isNull())
         f.write(QStringLiteral("NOTE.mvk"), startNote);
-    f.child<QCheckBox>("cb_3")->setChecked(true);
+    f.child<QCheckBox>("cb_3")->setChecked(ticked);
     // Without slot 1's file the notepad keeps the stamped text, which becomes that file.
-    QFile::remove(f.path(slotFile(1)));
+    if (slotText.isNull())
+        QFile::remove(f.path(slotFile(1)));
+    else
+        f.write(slotFile(1), cp1251(slotText));
 
     pressF5(f);
     const QString stamp = QString(14, QLatin1Char(' ')) + QStringLiteral("{Дата: 01.07.2003")
                           + QString(6, QLatin1Char(' ')) + QStringLiteral("Время: 01:00:00}");
-    const QString expected = withLine(notepadBefore, stamp);
+    const QString expected = ticked ? withLine(notepadBefore, stamp) : notepadBefore;
     QCOMPARE(memo(f, "note")->text(), expected);
     QCOMPARE(f.read(slotFile(1)), fileBytes(expected));
     if (!startNote.isNull())
@@ -417,7 +431,8 @@ void TestReload::unreadableFileAtStartup()
     f.show();
 
     const QString shownName = name == slotFile(1) ? f.path(name) : name;
-    QCOMPARE(f.desktop.errors, QStringList{QStringLiteral("Cannot open file ") + shownName + QLatin1Char('.')});
+    QCOMPARE(f.desktop.errors,
+             QStringList{QStringLiteral("Cannot open file ") + shownName + QStringLiteral(" — нет прав доступа.")});
     // The finished steps stay done, the rest is skipped.
     QCOMPARE(errorLines(f), QStringList{kHeader} + kFourMissing.mid(0, loggedBefore));
     QVERIFY(f.child<QRadioButton>("RadioButton4")->isChecked());
@@ -440,7 +455,7 @@ void TestReload::startupNoteWithoutReadPermission()
     f.write(QStringLiteral("NOTE.mvk"), "secret");
     QVERIFY(QFile::setPermissions(f.path(QStringLiteral("NOTE.mvk")), QFileDevice::WriteOwner));
     f.show();
-    QCOMPARE(f.desktop.errors, QStringList{QStringLiteral("Cannot open file NOTE.mvk.")});
+    QCOMPARE(f.desktop.errors, QStringList{QStringLiteral("Cannot open file NOTE.mvk — нет прав доступа.")});
     QCOMPARE(currentPage(f, "all_PageControl"), QStringLiteral("TabSheet_OPTION"));
     QVERIFY(!exists(f, slotFile(1)));
 }
@@ -469,7 +484,8 @@ void TestReload::unreadableFileOnF5()
     f.desktop.unreadable.insert(name);
 
     pressF5(f);
-    QCOMPARE(f.desktop.errors, QStringList{QStringLiteral("Cannot open file ") + name + QLatin1Char('.')});
+    QCOMPARE(f.desktop.errors,
+             QStringList{QStringLiteral("Cannot open file ") + name + QStringLiteral(" — нет прав доступа.")});
     QCOMPARE(memo(f, "note")->text(), QStringLiteral("текст"));
     QCOMPARE(tagOf(f.child("ps")), slot);
     type(memo(f, "note"), QStringLiteral("ab"));
@@ -490,7 +506,7 @@ void TestReload::failureAfterTheStartupNoteSparesTheSlot()
     f.desktop.unreadable.insert(QStringLiteral("LINKS.mvk"));
 
     pressF5(f);
-    QCOMPARE(f.desktop.errors, QStringList{QStringLiteral("Cannot open file LINKS.mvk.")});
+    QCOMPARE(f.desktop.errors, QStringList{QStringLiteral("Cannot open file LINKS.mvk — нет прав доступа.")});
     QCOMPARE(memo(f, "note")->text(), QStringLiteral("старт"));
     type(memo(f, "note"), QStringLiteral("x"));
     QCOMPARE(f.read(slotFile(3)), cp1251(QStringLiteral("три")));
@@ -572,7 +588,7 @@ void TestReload::specialFilesNeverHang_data()
     QTest::addColumn<bool>("loggedMissing");
     QTest::addColumn<QStringList>("boxes");
     // A slot without a file gets a copy of the notepad; a FIFO is not replaced by one.
-    const QStringList slotBox{QStringLiteral("Cannot create file <slot 1>.")};
+    const QStringList slotBox{QStringLiteral("Cannot create file <slot 1> — это не обычный файл.")};
     QTest::newRow("start-up note, at start") << QStringLiteral("NOTE.mvk") << false << true << QStringList();
     QTest::newRow("start-up note, on F5") << QStringLiteral("NOTE.mvk") << true << true << QStringList();
     QTest::newRow("links, at start") << QStringLiteral("LINKS.mvk") << false << true << QStringList();
@@ -717,7 +733,8 @@ void TestReload::lineBreaksAndBytes_data()
         {"lone LF", "eins\nzwei\n\ndrei", QStringLiteral("eins\nzwei\n\ndrei")},
         {"lone CR", "a\rb\r", QStringLiteral("a\nb\n")},
         {"LF CR is two breaks", "a\n\rb", QStringLiteral("a\n\nb")},
-        {"zero byte", QByteArray("abc\r\nde\0fg\r\n", 12), QStringLiteral("abc\nde")},
+        // Shown whole, with '?' for the zero byte, and never written back.
+        {"zero byte", QByteArray("abc\r\nde\0fg\r\n", 12), QStringLiteral("abc\nde?fg\n")},
         {"non-text bytes", "x\x01y\x7f\x98\xff\xc0\r\n", QStringLiteral("x\u0001y\u007f\u0098\u044f\u0410\n")},
     };
     const std::pair<const char *, const char *> targets[] = {
@@ -753,7 +770,7 @@ void TestReload::lineBreaksAndBytes()
         f.write(file, bytes);
         pressF5(f);
         QCOMPARE(memo(f, name.constData())->text(), text);
-        QCOMPARE(f.read(file), fileBytes(text));
+        QCOMPARE(f.read(file), bytes.contains('\0') ? bytes : fileBytes(text));
     }
 }
 

@@ -167,10 +167,10 @@ void TestConfigPage::failuresChangeNothingElse_data()
 
     QTest::newRow("backup over a directory") << "directory"
                                              << "configRS"
-                                             << "Cannot create file configR.ini.";
+                                             << "Cannot create file configR.ini — на месте файла папка.";
     QTest::newRow("backup in a read-only folder") << "read-only folder"
                                                   << "configRS"
-                                                  << "Cannot create file configR.ini.";
+                                                  << "Cannot create file configR.ini — нет прав доступа.";
     QTest::newRow("load of a vanished backup") << "missing"
                                                << "configRL"
                                                << "Cannot open file configR.ini.";
@@ -179,7 +179,7 @@ void TestConfigPage::failuresChangeNothingElse_data()
                                          << "Cannot open file configR.ini.";
     QTest::newRow("load of an unreadable backup") << "unreadable"
                                                   << "configRL"
-                                                  << "Cannot open file configR.ini.";
+                                                  << "Cannot open file configR.ini — нет прав доступа.";
     // A line is laid out whole: one of a megabyte would hold the window for minutes.
     QTest::newRow("load of a backup of one 1 MiB line") << "one long line"
                                                         << "configRL"
@@ -262,7 +262,7 @@ void TestConfigPage::reloadEnablesRestore()
     f.configRL.setEnabled(enabledBefore);
     f.config.loadText(QStringLiteral("untouched"));
 
-    f.page->enableRestoreIfBackupExists();
+    f.page->reload();
 
     QCOMPARE(f.configRL.isEnabled(), enabledAfter);
     QCOMPARE(f.config.text(), QStringLiteral("untouched"));

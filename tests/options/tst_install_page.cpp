@@ -234,7 +234,7 @@ void TestInstallPage::scriptThatCannotBeWrittenRunsNothing()
 
     f.si1.click();
 
-    QCOMPARE(f.desktop.errors, QStringList{QStringLiteral("Cannot create file regedit.sh.")});
+    QCOMPARE(f.desktop.errors, QStringList{QStringLiteral("Cannot create file regedit.sh — на месте файла папка.")});
     QCOMPARE(f.desktop.started, QStringList());
     QCOMPARE(f.rash.text(), options::InstallPage::defaultScript(kProgram));
 }

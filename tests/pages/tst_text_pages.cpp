@@ -7,6 +7,7 @@
 #include "app/texts.h"
 #include "pages/help_banner.h"
 
+#include <QAbstractButton>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -85,6 +86,8 @@ private slots:
     void shippedHelpFiles_data();
     void shippedHelpFiles();
     void shippedHelpFilesInTheWindow();
+    void zeroBytesSurviveAChange_data();
+    void zeroBytesSurviveAChange();
 };
 
 void TestTextPages::savesOnEveryChangeOnlyWhileVisible()
@@ -129,7 +132,9 @@ void TestTextPages::failedSaveLogsItsLine()
     const QStringList before = errorLines(f);
 
     type(m, QStringLiteral("ab"));
-    QCOMPARE(errorLines(f).mid(before.size()), (QStringList{errorLine, errorLine}));
+    // The line the page gives, then why.
+    const QString line = errorLine + QStringLiteral(" — на месте файла папка");
+    QCOMPARE(errorLines(f).mid(before.size()), (QStringList{line, line}));
     QCOMPARE(f.child<QLabel>("chL")->text(), app::kStatusNotice);
     QVERIFY(m->text().contains(QStringLiteral("ab")));
 
@@ -217,12 +222,16 @@ void TestTextPages::linksNameReadAtEachSave_data()
     QTest::addColumn<QString>("newName");
     QTest::addColumn<QString>("folder"); // made before the change, "" for none
     QTest::addColumn<bool>("written");
-    QTest::newRow("another name") << QStringLiteral("OTHER.mvk") << QString() << true;
-    QTest::newRow("name with a folder") << QStringLiteral("sub/links.txt") << QStringLiteral("sub") << true;
-    QTest::newRow("blanks are kept") << QStringLiteral(" LINKS.mvk ") << QString() << true;
-    QTest::newRow("empty") << QString() << QString() << false;
-    QTest::newRow("missing folder") << QStringLiteral("nosuch/links.mvk") << QString() << false;
-    QTest::newRow("a folder") << QStringLiteral("sub") << QStringLiteral("sub") << false;
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("another name") << QStringLiteral("OTHER.mvk") << QString() << true << QString();
+    QTest::newRow("name with a folder") << QStringLiteral("sub/links.txt") << QStringLiteral("sub") << true
+                                        << QString();
+    QTest::newRow("blanks are kept") << QStringLiteral(" LINKS.mvk ") << QString() << true << QString();
+    QTest::newRow("empty") << QString() << QString() << false << QStringLiteral("пустое имя файла");
+    QTest::newRow("missing folder") << QStringLiteral("nosuch/links.mvk") << QString() << false
+                                    << QStringLiteral("нет такого файла или папки");
+    QTest::newRow("a folder") << QStringLiteral("sub") << QStringLiteral("sub") << false
+                              << QStringLiteral("на месте файла папка");
 }
 
 void TestTextPages::linksNameReadAtEachSave()
@@ -230,6 +239,7 @@ void TestTextPages::linksNameReadAtEachSave()
     QFETCH(QString, newName);
     QFETCH(QString, folder);
     QFETCH(bool, written);
+    QFETCH(QString, reason);
     WindowFixture f;
     if (!folder.isEmpty())
         makeDir(f, folder);
@@ -254,7 +264,7 @@ void TestTextPages::linksNameReadAtEachSave()
         QCOMPARE(f.read(newName), fileBytes(links->text()));
         QCOMPARE(errorLines(f), logBefore);
     } else {
-        const QString line = QStringLiteral("Ошибка в записи файла links");
+        const QString line = QStringLiteral("Ошибка в записи файла links — ") + reason;
         QCOMPARE(errorLines(f).mid(logBefore.size()), (QStringList{line, line}));
     }
     // The file under the old name keeps what it had.
@@ -499,6 +509,72 @@ void TestTextPages::shippedHelpFilesInTheWindow()
     QCOMPARE(inode(f, names.at(0)), helpInode);
     QCOMPARE(inode(f, names.at(1)), bannerInode);
     QVERIFY(!memo(f, "errors")->text().contains(QStringLiteral("Ошибка")));
+}
+
+void TestTextPages::zeroBytesSurviveAChange_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("pageCommand");
+    QTest::addColumn<QByteArray>("bytes");
+
+    // 64 KiB of mostly zero bytes, in lines a memo can hold.
+    QByteArray binary(64 * 1024, '\0');
+    for (qsizetype i = 0; i < binary.size(); i += 97)
+        binary[i] = i % 2 ? '\n' : 'x';
+    const struct {
+        const char *tag;
+        QByteArray bytes;
+    } placements[] = {
+        {"before the text", QByteArray("\0before\r\nafter NUL\r\nsecond line\r\n", 33)},
+        {"inside line 2 of 3", QByteArray("one\r\ntw\0o\r\nthree\r\n", 18)},
+        {"a binary file", binary},
+    };
+    const struct {
+        const char *tag;
+        const char *file;
+        const char *command;
+    } pages[] = {
+        {"slot 1", "note1.mvk", "Action1_1"},
+        {"links", "LINKS.mvk", "Action1_2"},
+        {"organizer", "ORG.mvk", "Action2_1"},
+        {"alarms", "ALARMS.mvk", "Action3_1"},
+    };
+    for (const auto &page : pages) {
+        for (const auto &placement : placements) {
+            QTest::addRow("%s, %s", page.tag, placement.tag)
+                << QString::fromLatin1(page.file) << QString::fromLatin1(page.command) << placement.bytes;
+        }
+    }
+}
+
+// A file with zero bytes in it is shown, and a change on its page (a key, or Add on the
+// alarms page) never costs the bytes the page could not show.
+void TestTextPages::zeroBytesSurviveAChange()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, pageCommand);
+    QFETCH(QByteArray, bytes);
+    WindowFixture f;
+    f.write(file, bytes);
+    f.show();
+    f.window->command(pageCommand)->trigger();
+
+    if (file == QLatin1String("ALARMS.mvk")) {
+        QTest::mouseClick(f.child<QAbstractButton>("SpeedButton7"), Qt::LeftButton);
+    } else {
+        const char *name = file == QLatin1String("note1.mvk")   ? "note"
+                           : file == QLatin1String("LINKS.mvk") ? "links"
+                                                                : "Memo1";
+        QTest::keyClick(memo(f, name), Qt::Key_Home, Qt::ControlModifier);
+        type(memo(f, name), QStringLiteral("k"));
+    }
+
+    QCOMPARE(f.read(file), bytes);
+    const QString shownName = file == QLatin1String("note1.mvk") ? f.path(file) : file;
+    QCOMPARE(errorLines(f).count(QStringLiteral("Файл \"") + shownName
+                                 + QStringLiteral("\" содержит нулевые байты: он показан с «?» на их месте и не "
+                                                  "перезаписывается")),
+             1);
 }
 
 QTEST_MAIN(TestTextPages)

@@ -301,12 +301,11 @@ void LineFileTest::replacesContent()
     const QString saved = QDir::currentPath();
     if (bareName)
         QVERIFY(QDir::setCurrent(m_dir->path()));
-    QString error = u"untouched"_qs;
-    const bool ok = saveFile(bareName ? u"slot.txt"_qs : path("slot.txt"), content, &error);
+    const SaveResult result = saveFile(bareName ? u"slot.txt"_qs : path("slot.txt"), content);
     QDir::setCurrent(saved);
 
-    QVERIFY(ok);
-    QCOMPARE(error, u"untouched"_qs);
+    QVERIFY(result.ok);
+    QCOMPARE(result.reason, QString());
     QCOMPARE(readBytes(path("slot.txt")), content);
     QCOMPARE(listing(m_dir->path()), QStringList{u"slot.txt:file"_qs});
 }
@@ -331,7 +330,7 @@ void LineFileTest::keepsPermissionBits()
     const QString name = path("slot.txt");
     writeBytes(name, "old");
     QCOMPARE(::chmod(QFile::encodeName(name).constData(), mode), 0);
-    QVERIFY(saveFile(name, "new", nullptr));
+    QVERIFY(saveFile(name, "new").ok);
     QCOMPARE(readBytes(name), QByteArray("new"));
     QCOMPARE(uint(modeOf(name)), mode);
 }
@@ -360,7 +359,7 @@ void LineFileTest::newFileFollowsUmask()
     setUnnamedTemporaryFilesEnabled(unnamed);
 
     const mode_t saved = ::umask(mask);
-    const bool ok = saveFile(path("new.txt"), content, nullptr);
+    const bool ok = saveFile(path("new.txt"), content).ok;
     ::umask(saved);
     QVERIFY(ok);
     QCOMPARE(uint(modeOf(path("new.txt"))), mode);
@@ -385,7 +384,7 @@ void LineFileTest::keepsOwner()
     const QByteArray encoded = QFile::encodeName(name);
     QCOMPARE(::chown(encoded.constData(), 65534, 65534), 0);
     QCOMPARE(::chmod(encoded.constData(), 0640), 0);
-    QVERIFY(saveFile(name, "new", nullptr));
+    QVERIFY(saveFile(name, "new").ok);
     struct stat st {};
     QCOMPARE(::stat(encoded.constData(), &st), 0);
     QCOMPARE(st.st_uid, uid_t(65534));
@@ -438,7 +437,7 @@ void LineFileTest::writesThroughLinks()
         expected.sort();
     }
 
-    QVERIFY(saveFile(path(saveAs), content, nullptr));
+    QVERIFY(saveFile(path(saveAs), content).ok);
     QCOMPARE(readBytes(path(finalFile)), content);
     QVERIFY(QFileInfo(path(saveAs)).isSymLink());
     QCOMPARE(listing(m_dir->path()), expected);
@@ -535,7 +534,7 @@ void LineFileTest::temporaryNames()
 
     {
         Watchdog watchdog;
-        QVERIFY(saveFile(target, "new", nullptr));
+        QVERIFY(saveFile(target, "new").ok);
     }
     if (holder >= 0)
         ::close(holder);
@@ -566,7 +565,7 @@ void LineFileTest::leftoverOfKilledSaveRemoved()
         small.rlim_cur = 4096;
         ::setrlimit(RLIMIT_FSIZE, &small);
         setUnnamedTemporaryFilesEnabled(false);
-        saveFile(name, big, nullptr);
+        saveFile(name, big);
         ::_exit(0);
     }
     int status = 0;
@@ -578,7 +577,7 @@ void LineFileTest::leftoverOfKilledSaveRemoved()
     const QString leftover = left.filter(kTemporaryOfSlot).value(0);
     QVERIFY2(!leftover.isEmpty(), qPrintable(left.join(u", ")));
 
-    QVERIFY(saveFile(name, "new", nullptr));
+    QVERIFY(saveFile(name, "new").ok);
     QCOMPARE(readBytes(name), QByteArray("new"));
     QCOMPARE(listing(m_dir->path()), QStringList{u"slot.txt:file"_qs});
 }
@@ -618,17 +617,20 @@ void LineFileTest::readOnlyTargetKept()
     QCOMPARE(::chmod(QFile::encodeName(name).constData(), mode), 0);
     const QStringList before = listing(m_dir->path());
 
-    QString error;
+    QString reason;
     std::optional<bool> saved;
-    if (otherUsersFile)
-        saved = withoutRoot([&] { return saveFile(name, "new content", &error); });
-    else
-        saved = saveFile(name, "new content", &error);
+    if (otherUsersFile) {
+        saved = withoutRoot([&] { return saveFile(name, "new content").ok; });
+    } else {
+        const SaveResult result = saveFile(name, "new content");
+        saved = result.ok;
+        reason = result.reason;
+    }
     QVERIFY2(saved.has_value(), "the check could not run as another user");
 
     QVERIFY(!*saved);
     if (!otherUsersFile)
-        QCOMPARE(error, u"Cannot create file "_qs + name);
+        QCOMPARE(reason, u"файл только для чтения"_qs);
     QCOMPARE(readBytes(name), QByteArray("old content"));
     QCOMPARE(uint(modeOf(name)), mode);
     QCOMPARE(listing(m_dir->path()), before);
@@ -683,13 +685,20 @@ void LineFileTest::linksInStickyFolders()
     }
     const QStringList before = listing(m_dir->path());
 
-    QString error;
-    const bool ok = saveFile(saveAs, "new", &error);
-    QCOMPARE(ok, followed);
+    const SaveResult result = saveFile(saveAs, "new");
+    QCOMPARE(result.ok, followed);
     QCOMPARE(readBytes(path("b/slot.txt")), followed ? QByteArray("new") : QByteArray("old content"));
     if (!followed)
-        QCOMPARE(error, u"Cannot create file "_qs + saveAs);
+        QCOMPARE(result.reason, u"ссылка чужого пользователя в общей папке"_qs);
     QCOMPARE(listing(m_dir->path()), before);
+
+    // Reads go by the same rule: a link that a save may not follow shows nothing either.
+    const FileRead read = readFileBytes(saveAs);
+    QCOMPARE(read.status, followed ? ReadStatus::Read : ReadStatus::Failed);
+    if (!followed) {
+        QCOMPARE(read.reason, u"ссылка чужого пользователя в общей папке"_qs);
+        QVERIFY(!fileHolds(saveAs, "old content"));
+    }
 }
 
 void LineFileTest::linkInTheMiddleOfThePath_data()
@@ -735,8 +744,7 @@ void LineFileTest::linkInTheMiddleOfThePath()
     QCOMPARE(::lchown(link.constData(), linkOwner, linkOwner), 0);
     const QStringList before = listing(m_dir->path());
 
-    const std::optional<bool> saved =
-        withoutRoot([&] { return saveFile(path("shared/evil/LINKS.mvk"), "new", nullptr); });
+    const std::optional<bool> saved = withoutRoot([&] { return saveFile(path("shared/evil/LINKS.mvk"), "new").ok; });
 
     QVERIFY2(saved.has_value(), "the check could not run as another user");
     QCOMPARE(*saved, followed);
@@ -762,23 +770,28 @@ void LineFileTest::failsCleanly_data()
     QTest::addColumn<bool>("unnamed");
     QTest::addColumn<int>("obstacle");
     QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("reason");
 
     const QByteArray text("new content");
-    addSaveRows("folder where the file would go", int(Obstacle::FolderAtTarget), text);
-    addSaveRows("link to a folder", int(Obstacle::LinkToFolder), text);
-    addSaveRows("link loop", int(Obstacle::LinkLoop), text);
-    addSaveRows("missing folder", int(Obstacle::MissingFolder), text);
-    addSaveRows("read-only folder", int(Obstacle::ReadOnlyFolder), text);
-    addSaveRows("new file in a read-only folder", int(Obstacle::NewFileInReadOnlyFolder), text);
+    const QString folder = u"на месте файла папка"_qs;
+    const QString noAccess = u"нет прав доступа"_qs;
+    const QString missing = u"нет такого файла или папки"_qs;
+    addSaveRows("folder where the file would go", int(Obstacle::FolderAtTarget), text, folder);
+    addSaveRows("link to a folder", int(Obstacle::LinkToFolder), text, folder);
+    addSaveRows("link loop", int(Obstacle::LinkLoop), text, u"слишком много символических ссылок"_qs);
+    addSaveRows("missing folder", int(Obstacle::MissingFolder), text, missing);
+    addSaveRows("read-only folder", int(Obstacle::ReadOnlyFolder), text, noAccess);
+    addSaveRows("new file in a read-only folder", int(Obstacle::NewFileInReadOnlyFolder), text, noAccess);
     // The temporary is written and linked in; only the rename fails.
-    addSaveRows("immutable file", int(Obstacle::ImmutableFile), text);
-    addSaveRows("empty name", int(Obstacle::EmptyName), text);
+    addSaveRows("immutable file", int(Obstacle::ImmutableFile), text, noAccess);
+    addSaveRows("empty name", int(Obstacle::EmptyName), text, u"пустое имя файла"_qs);
     // A new empty file is made in place, without a temporary: the same failures hold.
-    addSaveRows("nothing to write, folder where the file would go", int(Obstacle::FolderAtTarget), QByteArray());
-    addSaveRows("nothing to write, link to a folder", int(Obstacle::LinkToFolder), QByteArray());
-    addSaveRows("nothing to write, missing folder", int(Obstacle::MissingFolder), QByteArray());
+    addSaveRows("nothing to write, folder where the file would go", int(Obstacle::FolderAtTarget), QByteArray(),
+                folder);
+    addSaveRows("nothing to write, link to a folder", int(Obstacle::LinkToFolder), QByteArray(), folder);
+    addSaveRows("nothing to write, missing folder", int(Obstacle::MissingFolder), QByteArray(), missing);
     addSaveRows("nothing to write, new file in a read-only folder", int(Obstacle::NewFileInReadOnlyFolder),
-                QByteArray());
+                QByteArray(), noAccess);
 }
 
 void LineFileTest::failsCleanly()
@@ -786,6 +799,7 @@ void LineFileTest::failsCleanly()
     QFETCH(bool, unnamed);
     QFETCH(int, obstacle);
     QFETCH(QByteArray, content);
+    QFETCH(QString, reason);
     setUnnamedTemporaryFilesEnabled(unnamed);
 
     QString name = path("slot.txt");
@@ -839,15 +853,14 @@ void LineFileTest::failsCleanly()
     }
     const QStringList before = listing(m_dir->path());
 
-    QString error;
-    const bool ok = saveFile(name, content, &error);
+    const SaveResult result = saveFile(name, content);
     if (!readOnlyFolder.isEmpty())
         ::chmod(QFile::encodeName(readOnlyFolder).constData(), 0755);
     if (!immutable.isEmpty())
         QVERIFY(setImmutable(immutable, false));
 
-    QVERIFY(!ok);
-    QCOMPARE(error, u"Cannot create file "_qs + name);
+    QVERIFY(!result.ok);
+    QCOMPARE(result.reason, reason);
     QCOMPARE(listing(m_dir->path()), before);
     if (!oldContent.isEmpty())
         QCOMPARE(readBytes(name), oldContent);
@@ -880,15 +893,15 @@ void LineFileTest::fullDisk()
     const QByteArray old = pattern(8 * 1024);
     writeBytes(name, old);
 
-    QString error;
-    QVERIFY(!saveFile(name, pattern(200 * 1024), &error));
-    QCOMPARE(error, u"Cannot create file "_qs + name);
+    const SaveResult result = saveFile(name, pattern(200 * 1024));
+    QVERIFY(!result.ok);
+    QCOMPARE(result.reason, u"нет места на устройстве"_qs);
     QCOMPARE(readBytes(name), old);
     QCOMPARE(listing(mountPoint), QStringList{u"slot.txt:file"_qs});
 
     // The space the failed save took is free again: nothing still holds it open.
     const QByteArray fits = pattern(40 * 1024);
-    QVERIFY(saveFile(name, fits, &error));
+    QVERIFY(saveFile(name, fits).ok);
     QCOMPARE(readBytes(name), fits);
     QCOMPARE(listing(mountPoint), QStringList{u"slot.txt:file"_qs});
 }
@@ -918,13 +931,12 @@ void LineFileTest::fileSizeLimit()
     struct rlimit small = savedLimit;
     small.rlim_cur = 4096;
     QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    QString error;
-    const bool ok = saveFile(name, pattern(64 * 1024), &error);
+    const SaveResult result = saveFile(name, pattern(64 * 1024));
     ::setrlimit(RLIMIT_FSIZE, &savedLimit);
     ::sigaction(SIGXFSZ, &previous, nullptr);
 
-    QVERIFY(!ok);
-    QCOMPARE(error, u"Cannot create file "_qs + name);
+    QVERIFY(!result.ok);
+    QCOMPARE(result.reason, u"файл больше допустимого размера"_qs);
     QCOMPARE(readBytes(name), QByteArray("old content"));
     QCOMPARE(listing(m_dir->path()), before);
 }
@@ -947,7 +959,7 @@ void LineFileTest::killWhileWritingLeavesNothing()
         ::getrlimit(RLIMIT_FSIZE, &small);
         small.rlim_cur = 4096;
         ::setrlimit(RLIMIT_FSIZE, &small);
-        saveFile(name, big, nullptr);
+        saveFile(name, big);
         ::_exit(0);
     }
     int status = 0;
@@ -965,7 +977,7 @@ void LineFileTest::writeLineFileThrows()
         writeLineFile(name, u"text"_qs);
         QFAIL("no error thrown");
     } catch (const Error &e) {
-        QCOMPARE(e.message(), u"Cannot create file "_qs + name);
+        QCOMPARE(e.message(), u"Cannot create file "_qs + name + u" — на месте файла папка"_qs);
     }
 }
 
@@ -1015,7 +1027,7 @@ void LineFileTest::readGoesThroughDesktop()
         readLineFile(name);
         QFAIL("no error thrown");
     } catch (const Error &e) {
-        QCOMPARE(e.message(), u"Cannot open file "_qs + name);
+        QCOMPARE(e.message(), u"Cannot open file "_qs + name + u" — нет прав доступа"_qs);
     }
     QCOMPARE(int(tryReadLineFile(name).status), int(ReadStatus::Failed));
     QCOMPARE(recorder.opened, (QStringList{name, name, name}));
@@ -1025,19 +1037,21 @@ void LineFileTest::readGoesThroughDesktop()
 void LineFileTest::readFailures_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("missing file") << u"missing.txt"_qs;
-    QTest::newRow("folder") << u"folder"_qs;
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing file") << u"missing.txt"_qs << QString();
+    QTest::newRow("folder") << u"folder"_qs << u" — на месте файла папка"_qs;
 }
 
 void LineFileTest::readFailures()
 {
     QFETCH(QString, name);
+    QFETCH(QString, reason);
     QVERIFY(QDir().mkdir(path("folder")));
     try {
         readLineFile(path(name));
         QFAIL("no error thrown");
     } catch (const Error &e) {
-        QCOMPARE(e.message(), u"Cannot open file "_qs + path(name));
+        QCOMPARE(e.message(), u"Cannot open file "_qs + path(name) + reason);
     }
 }
 
@@ -1048,19 +1062,23 @@ enum class Special { Fifo, FifoWithWriter, Socket, Device, Folder };
 void LineFileTest::specialFilesNeverBlock_data()
 {
     QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("reason");
 
     // Swapped in between the existence test and the read, none of these may stop the
     // program: opening a FIFO without a writer would wait for one for good.
-    QTest::newRow("FIFO") << int(Special::Fifo);
-    QTest::newRow("FIFO with a writer that sends nothing") << int(Special::FifoWithWriter);
-    QTest::newRow("socket") << int(Special::Socket);
-    QTest::newRow("link to a device") << int(Special::Device);
-    QTest::newRow("folder") << int(Special::Folder);
+    const QString special = u" — это не обычный файл"_qs;
+    QTest::newRow("FIFO") << int(Special::Fifo) << special;
+    QTest::newRow("FIFO with a writer that sends nothing") << int(Special::FifoWithWriter) << special;
+    // A socket cannot even be opened: it is simply not there as a file.
+    QTest::newRow("socket") << int(Special::Socket) << QString();
+    QTest::newRow("link to a device") << int(Special::Device) << special;
+    QTest::newRow("folder") << int(Special::Folder) << u" — на месте файла папка"_qs;
 }
 
 void LineFileTest::specialFilesNeverBlock()
 {
     QFETCH(int, kind);
+    QFETCH(QString, reason);
     const QString name = path("NOTE.mvk");
     const QByteArray encoded = QFile::encodeName(name);
     int held = -1;
@@ -1093,7 +1111,7 @@ void LineFileTest::specialFilesNeverBlock()
         readLineFile(name);
         QFAIL("no error thrown");
     } catch (const Error &e) {
-        QCOMPARE(e.message(), u"Cannot open file "_qs + name);
+        QCOMPARE(e.message(), u"Cannot open file "_qs + name + reason);
     }
     if (held >= 0)
         ::close(held);

@@ -9,7 +9,7 @@
 #include "support/recording_desktop.h"
 #include "text/line_format.h"
 #include "widgets/memo.h"
-#include "widgets/memo_file.h"
+#include "widgets/page_file.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -485,7 +485,8 @@ void TestMemoMirror::capacityOfLoads()
     QSignalSpy changed(m_memo.get(), &widgets::Memo::changed);
     QString error;
     try {
-        widgets::loadMemoFile(*m_memo, name);
+        const widgets::PageServices services;
+        widgets::PageFile(services, name).load(m_memo.get());
     } catch (const platform::Error &e) {
         error = e.message();
     }
