@@ -96,7 +96,7 @@ def scenario_status_click(s):
     os.unlink(note1)
     os.mkdir(note1)
     s.keys('a')
-    failed = 'Ошибка в записи файла: "%s"' % note1
+    failed = 'Ошибка в записи файла: "%s" — на месте файла папка' % note1
     state = s.wait_state(lambda st: st['texts']['chL'] == STATUS_NOTICE, 'the error notice')
     check(state['texts']['errors'].split('\n')[-1] == failed, 'error log: %r' % state['texts']['errors'])
 
