@@ -59,17 +59,17 @@ QString notANumber(const QString &text)
 
 const QString kInvalidOperation = QStringLiteral("Invalid floating point operation.");
 
-// "div=3333 mem=50000", registers at zero left out.
+// "div=3333 mem=50000", registers at zero left out but for the pending operation's ("minus=0").
 QString describe(const calc::Registers &r)
 {
     QStringList items;
-    const std::pair<const char *, qint64> all[] = {{"div", r.kalk_div},
-                                                   {"mul", r.kalk_mul},
-                                                   {"plus", r.kalk_plus},
-                                                   {"minus", r.kalk_minus},
-                                                   {"mem", r.kalk_memory}};
-    for (const auto &[name, count] : all) {
-        if (count != 0)
+    const std::tuple<const char *, qint64, std::optional<calc::Op>> all[] = {{"div", r.kalk_div, calc::Op::Div},
+                                                                             {"mul", r.kalk_mul, calc::Op::Mul},
+                                                                             {"plus", r.kalk_plus, calc::Op::Plus},
+                                                                             {"minus", r.kalk_minus, calc::Op::Minus},
+                                                                             {"mem", r.kalk_memory, std::nullopt}};
+    for (const auto &[name, count, op] : all) {
+        if (count != 0 || (op && r.pending == op))
             items << QStringLiteral("%1=%2").arg(QLatin1String(name)).arg(count);
     }
     return items.join(u' ');
@@ -251,6 +251,19 @@ void TestCalcPage::keysThroughButtons_data()
     QTest::newRow("2 + 3 = = =") << "2 + 3 = = ="
                                  << "20"
                                  << "plus=200000" << kLabel0 << none;
+    QTest::newRow("0 - 5 = gives -5") << "0 - 5 ="
+                                      << "-5"
+                                      << "minus=-50000" << kLabel0 << none;
+    QTest::newRow("0 * 5 = gives 0") << "0 * 5 ="
+                                     << "0"
+                                     << "" << kLabel0 << none;
+    QTest::newRow("0 / 5 = gives 0") << "0 / 5 ="
+                                     << "0"
+                                     << "" << kLabel0 << none;
+    QTest::newRow("5 / 0 =: error box, nothing changed")
+        << "5 / 0 ="
+        << "0"
+        << "div=50000" << kLabel0 << QStringList{QStringLiteral("Division by zero.")};
     QTest::newRow("second operator stores, does not evaluate") << "2 + 3 + 4 ="
                                                                << "7"
                                                                << "plus=70000" << kLabel0 << none;
@@ -384,6 +397,7 @@ void TestCalcPage::typedDisplays()
     QCOMPARE(display(f)->text(), text);
 
     f.window->calculator().registers().kalk_plus = 20000;
+    f.window->calculator().registers().pending = calc::Op::Plus;
     press(f, "=");
     QCOMPARE(display(f)->text(), QStringLiteral("ERROR"));
     QCOMPARE(describe(f.window->calculator().registers()), QStringLiteral("plus=20000 mem=30000"));
