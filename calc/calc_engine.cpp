@@ -52,7 +52,7 @@ bool isAsciiDigit(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; 
 bool operator==(const Registers &a, const Registers &b)
 {
     return a.kalk_div == b.kalk_div && a.kalk_mul == b.kalk_mul && a.kalk_plus == b.kalk_plus
-           && a.kalk_minus == b.kalk_minus && a.kalk_memory == b.kalk_memory;
+           && a.kalk_minus == b.kalk_minus && a.kalk_memory == b.kalk_memory && a.pending == b.pending;
 }
 
 Calculator::Calculator(QChar decimalSeparator) : m_separator(decimalSeparator) {}
@@ -241,41 +241,58 @@ void Calculator::operatorKey(Op op, const QString &display)
     m_registers.kalk_plus = 0;
     m_registers.kalk_minus = 0;
     operandRegister(op) = count;
+    m_registers.pending = op;
 }
 
 QString Calculator::equals(const QString &display)
 {
-    Registers &r = m_registers;
-    if (r.kalk_div == 0 && r.kalk_mul == 0 && r.kalk_plus == 0 && r.kalk_minus == 0)
+    if (!m_registers.pending)
         return display;
+    const Op op = *m_registers.pending;
+    qint64 &reg = operandRegister(op);
+    const long double left = static_cast<long double>(reg);
 
-    QString shown = display;
-    // The shown text, not the exact result, becomes the next left operand.
-    const auto show = [&](long double result, qint64 &reg) {
-        shown = textOf(result);
-        reg = countOf(valueOf(shown));
-    };
+    // The display that is no number while an operation is pending shows as ERROR, as every
+    // failure of the arithmetic below does; a zero divisor is told in the error box, as the
+    // operator keys tell theirs, and changes nothing.
+    long double x = 0;
     try {
-        if (r.kalk_div != 0) {
-            const long double x = valueOf(shown);
-            if (x != 0)
-                show(checked(checked(static_cast<long double>(r.kalk_div) / x) / scale), r.kalk_div);
-        }
-        if (r.kalk_plus != 0) {
-            const long double x = valueOf(shown);
-            show(checked(checked(x * scale) + static_cast<long double>(r.kalk_plus)) / scale, r.kalk_plus);
-        }
-        if (r.kalk_minus != 0) {
-            const long double x = valueOf(shown);
-            show(checked(static_cast<long double>(r.kalk_minus) - checked(x * scale)) / scale, r.kalk_minus);
-        }
-        if (r.kalk_mul != 0) {
-            const long double x = valueOf(shown);
-            show(checked(x * static_cast<long double>(r.kalk_mul)) / scale, r.kalk_mul);
-        }
+        x = valueOf(display);
     } catch (...) {
         return QStringLiteral("ERROR");
     }
+    if (op == Op::Div && x == 0)
+        throw platform::Error(QStringLiteral("Division by zero"));
+
+    QString shown;
+    qint64 count = 0;
+    try {
+        long double result = 0;
+        switch (op) {
+        case Op::Div:
+            result = checked(checked(left / x) / scale);
+            break;
+        case Op::Plus:
+            result = checked(checked(x * scale) + left) / scale;
+            break;
+        case Op::Minus:
+            result = checked(left - checked(x * scale)) / scale;
+            break;
+        case Op::Mul:
+            result = checked(x * left) / scale;
+            break;
+        }
+        // The shown text, not the exact result, becomes the next left operand.
+        shown = textOf(result);
+        count = countOf(valueOf(shown));
+    } catch (...) {
+        return QStringLiteral("ERROR");
+    }
+    reg = count;
+    // A result whose count is zero ends the operation: "5 - 3 = =" stops at 0, "3 / 100000 ="
+    // leaves 3E-5 standing, and "0 / 5 = =" asks no division by zero.
+    if (count == 0)
+        m_registers.pending.reset();
     return shown;
 }
 

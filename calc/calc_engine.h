@@ -6,7 +6,12 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <optional>
+
 namespace calc {
+
+// The four operations of the operator keys.
+enum class Op { Div, Mul, Minus, Plus };
 
 // Counts of ten-thousandths: the value of a register is count / 10000.
 struct Registers {
@@ -15,13 +20,14 @@ struct Registers {
     qint64 kalk_plus = 0;
     qint64 kalk_minus = 0;
     qint64 kalk_memory = 0;
+    // The operation waiting for its right operand, kept apart from its left operand's count:
+    // a left operand of zero is an operand like any other. The operand registers of the other
+    // operations are zero.
+    std::optional<Op> pending;
 };
 
 bool operator==(const Registers &a, const Registers &b);
 inline bool operator!=(const Registers &a, const Registers &b) { return !(a == b); }
-
-// The operand registers: zero means "operation not pending".
-enum class Op { Div, Mul, Minus, Plus };
 
 // Keys take the current display text and return the new one. A key that fails throws
 // platform::Error before it has changed any register, so the caller keeps its display and label.
@@ -43,9 +49,11 @@ public:
     // value * 10000 to the nearest integer; throws "Invalid floating point operation" outside int64.
     static qint64 countOf(long double value);
 
-    // "/", "*", "-", "+": stores the display's value as the left operand; the display stays.
+    // "/", "*", "-", "+": stores the display's value as the left operand of the operation, which
+    // becomes the pending one (with a zero operand too); the display stays.
     void operatorKey(Op op, const QString &display);
-    // "=": applies the pending operation; any failure gives "ERROR". Never throws.
+    // "=": applies the pending operation; any failure of the arithmetic gives "ERROR". A zero
+    // divisor throws "Division by zero" before anything has changed.
     QString equals(const QString &display);
 
     void memoryPlus(const QString &display);

@@ -5,6 +5,7 @@
 #include "platform/error.h"
 #include "ui_calc_page.h"
 #include "widgets/control_state.h"
+#include "widgets/cp1251_validator.h"
 #include "widgets/look.h"
 
 #include <QApplication>
@@ -94,6 +95,43 @@ private:
     std::function<void()> m_onClose;
 };
 
+bool isLineBreak(QChar c)
+{
+    return c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+}
+
+qsizetype lineBreakFrom(const QString &text, qsizetype from)
+{
+    for (qsizetype i = from; i < text.size(); ++i) {
+        if (isLineBreak(text.at(i)))
+            return i;
+    }
+    return -1;
+}
+
+// The display is one line: what a paste or a drop brings keeps its first line only, so that
+// the box holds no break it would show as a blank and "<-" would count. Keys type no line
+// break, so a break in the text came with the text just put in, which ends at the cursor.
+// Its characters are those of code page 1251, as in every edit box of the window.
+class DisplayValidator : public widgets::Cp1251Validator {
+public:
+    using Cp1251Validator::Cp1251Validator;
+
+    State validate(QString &input, int &pos) const override
+    {
+        const qsizetype cut = lineBreakFrom(input, 0);
+        if (cut >= 0) {
+            // The rest of the text put in goes; what follows the cursor was there before.
+            input.remove(cut, (pos > cut ? pos : input.size()) - cut);
+            const qsizetype next = lineBreakFrom(input, cut);
+            if (next >= 0)
+                input.truncate(next);
+            pos = int(cut);
+        }
+        return Cp1251Validator::validate(input, pos);
+    }
+};
+
 // A press or click belongs to the panel only on its own surface: the keys, the display, the
 // memory label and the frames keep theirs, even when they pass the event on to the panel.
 bool onPanelSurface(const QWidget *panel, const QPoint &pos)
@@ -128,6 +166,7 @@ void CalcPage::makeForm()
     displayPalette.setColor(QPalette::Base, widgets::kSkyBlue);
     displayPalette.setColor(QPalette::Text, Qt::black);
     m_ui->kalk->setPalette(displayPalette);
+    m_ui->kalk->setValidator(new DisplayValidator(m_ui->kalk));
     // The label shows the memory the calculator holds now (an empty one at the start, as
     // the form writes it).
     m_ui->Label_memory->setText(m_calc->memoryLabel());

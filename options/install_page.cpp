@@ -16,19 +16,42 @@ namespace options {
 
 const QString InstallPage::kScriptFile = QStringLiteral("regedit.sh");
 
-QString InstallPage::defaultScript(const QString &program)
+namespace {
+
+// Bytes as a printf format inside the shell's single quotes: printable ASCII as it is (but
+// for the quote, the backslash and '%'), every other byte as an octal escape. The script
+// stays ASCII, which every code page writes unchanged, and printf gives back these bytes.
+QString printfFormat(const QByteArray &bytes)
 {
-    // The launcher's Exec value (quoted by the desktop-entry rules, then escaped as a string
-    // value), inside single quotes for the shell.
-    QString exec = text::execArgument(program) + QStringLiteral(" %f");
-    exec.replace(u'\\', QLatin1String("\\\\")).replace(u'\'', QLatin1String("'\\''"));
-    // The script notes its own folder (the working folder, where it is written) and then
-    // works in a fresh private folder with noclobber on, so that no link planted in a shared
-    // working folder makes it write elsewhere. It describes the type (name, glob, icon) and
-    // installs that for the user through shared-mime-info; writes a per-user launcher
-    // mirvak.desktop for this program and folder unless the system has one, moved into place
-    // by a rename; and makes mirvak.desktop the type's default program.
-    return QStringLiteral("cd \"$(dirname \"$0\")\" && w=$PWD && d=$(mktemp -d) && cd \"$d\" && set -C || exit 1 #\n"
+    QString out;
+    out.reserve(bytes.size() * 2);
+    for (const char ch : bytes) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte == '\n')
+            out += QLatin1String("\\n");
+        else if (byte == '\\')
+            out += QLatin1String("\\\\");
+        else if (byte == '%')
+            out += QLatin1String("%%");
+        else if (byte < 0x20 || byte >= 0x7f || byte == '\'')
+            out += QString::asprintf("\\%03o", unsigned(byte));
+        else
+            out += QLatin1Char(ch);
+    }
+    return out;
+}
+
+} // namespace
+
+QString InstallPage::defaultScript(const QString &program, const QString &folder)
+{
+    // The script works in a fresh private folder with noclobber on, so that no link planted in
+    // a shared working folder makes it write elsewhere. It describes the type (name, glob,
+    // icon) and installs that for the user through shared-mime-info; writes a per-user
+    // launcher mirvak.desktop for this program and folder unless the system has one, moved
+    // into place by a rename; and makes mirvak.desktop the type's default program. The
+    // launcher's bytes are UTF-8 as desktop entries must be, given to printf as escapes.
+    return QStringLiteral("d=$(mktemp -d) && cd \"$d\" && set -C || exit 1 #\n"
                           "printf '%s\\n' '<?xml version=\"1.0\" encoding=\"UTF-8\"?>' '<mime-info "
                           "xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">' ' <mime-type "
                           "type=\"application/x-mirvak\"><comment>Mirvak note</comment><sub-class-of "
@@ -37,10 +60,9 @@ QString InstallPage::defaultScript(const QString &program)
                           "a=${XDG_DATA_HOME:-$HOME/.local/share}/applications; s=; IFS=:; for x in "
                           "${XDG_DATA_DIRS:-/usr/local/share:/usr/share}; do [ -f \"$x/applications/mirvak.desktop\" ] "
                           "&& s=1; done; unset IFS #\n"
-                          "[ -n \"$s\" ] || { printf '%s\\n' '[Desktop Entry]' 'Type=Application' 'Name=Mirvak' 'Exec=")
-           + exec
-           + QStringLiteral("' \"Path=$w\" 'Icon=mirvak' 'Terminal=false' 'MimeType=application/x-mirvak;' > "
-                            "mirvak.desktop && mkdir -p \"$a\" && mv -fT mirvak.desktop \"$a/mirvak.desktop\" && "
+                          "[ -n \"$s\" ] || { printf '")
+           + printfFormat(text::fileTypeEntryText(program, folder))
+           + QStringLiteral("' > mirvak.desktop && mkdir -p \"$a\" && mv -fT mirvak.desktop \"$a/mirvak.desktop\" && "
                             "{ ! command -v update-desktop-database >/dev/null || update-desktop-database -q \"$a\"; "
                             "}; } #\n"
                             "xdg-mime default mirvak.desktop application/x-mirvak #\n"
@@ -57,7 +79,7 @@ void InstallPage::makeForm()
     const QColor buttonFace = palette().color(QPalette::Button);
     widgets::setBase(m_ui->rash, buttonFace);
     widgets::setBase(m_ui->eln, buttonFace);
-    m_ui->rash->loadText(defaultScript(m_locations.executable()));
+    m_ui->rash->loadText(defaultScript(m_locations.executable(), QDir::currentPath()));
     platform::connectGuarded(m_ui->si1, &QAbstractButton::clicked, this, &InstallPage::si1Click);
     platform::connectGuarded(m_ui->si2, &QAbstractButton::clicked, this, &InstallPage::si2Click);
 }
@@ -72,7 +94,7 @@ void InstallPage::setLocations(Locations locations)
     // The script names the program that it registers; a page without its form yet gets
     // it when the form is made.
     if (m_ui)
-        m_ui->rash->loadText(defaultScript(m_locations.executable()));
+        m_ui->rash->loadText(defaultScript(m_locations.executable(), QDir::currentPath()));
 }
 
 void InstallPage::si1Click()

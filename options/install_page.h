@@ -32,9 +32,11 @@ public:
 
     // The script `rash` starts with: six lines of POSIX sh, each ended by a line break, that
     // register the .mvk type for the user with program (the command that starts Mirvak) as
-    // its default. The file gets CR LF line ends like every line file; each line ends in a
+    // its default, started in folder (the current directory, where the script is written).
+    // The script is ASCII whatever the names hold, so the memo's code page writes it
+    // unchanged. The file gets CR LF line ends like every line file; each line ends in a
     // comment, so the CR stays out of the commands.
-    static QString defaultScript(const QString &program);
+    static QString defaultScript(const QString &program, const QString &folder);
 
     // Fills `rash` with the default script.
     explicit InstallPage(QWidget *parent = nullptr);

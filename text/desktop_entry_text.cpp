@@ -34,6 +34,31 @@ QString escapeValue(const QString &value)
     return out;
 }
 
+// The entry's text with exec as its Exec value before string escaping; extra lines follow
+// the common ones as they stand.
+QByteArray entryText(const QString &name, const QString &exec, const QString &workingDirectory,
+                     const QString &description, const QString &extra)
+{
+    QString text = QStringLiteral("[Desktop Entry]\nType=Application\n");
+    text += QStringLiteral("Name=") + escapeValue(name.isEmpty() ? QStringLiteral("Mirvak") : name) + u'\n';
+    if (!description.isEmpty())
+        text += QStringLiteral("Comment=") + escapeValue(description) + u'\n';
+    text += QStringLiteral("Exec=") + escapeValue(exec) + u'\n';
+    if (!workingDirectory.isEmpty())
+        text += QStringLiteral("Path=") + escapeValue(workingDirectory) + u'\n';
+    text += QStringLiteral("Icon=mirvak\nTerminal=false\n") + extra;
+    return text.toUtf8();
+}
+
+// The program part of an Exec value. GLib looks for the program under its name before it
+// turns "%%" into '%', and so finds no program whose path holds a '%': such a program is
+// started through env, which is found on PATH and gets the name expanded.
+QString execProgram(const QString &program)
+{
+    const QString argument = execArgument(program);
+    return program.contains(u'%') ? QStringLiteral("env ") + argument : argument;
+}
+
 } // namespace
 
 QString execArgument(const QString &argument)
@@ -57,19 +82,16 @@ QString execArgument(const QString &argument)
 QByteArray desktopEntryText(const QString &name, const QString &target, const QString &workingDirectory,
                             const QString &description, const QString &arguments)
 {
-    QString exec = execArgument(target);
+    QString exec = execProgram(target);
     if (!arguments.isEmpty())
         exec += u' ' + QString(arguments).replace(u'%', QLatin1String("%%"));
+    return entryText(name, exec, workingDirectory, description, QString());
+}
 
-    QString text = QStringLiteral("[Desktop Entry]\nType=Application\n");
-    text += QStringLiteral("Name=") + escapeValue(name.isEmpty() ? QStringLiteral("Mirvak") : name) + u'\n';
-    if (!description.isEmpty())
-        text += QStringLiteral("Comment=") + escapeValue(description) + u'\n';
-    text += QStringLiteral("Exec=") + escapeValue(exec) + u'\n';
-    if (!workingDirectory.isEmpty())
-        text += QStringLiteral("Path=") + escapeValue(workingDirectory) + u'\n';
-    text += QStringLiteral("Icon=mirvak\nTerminal=false\n");
-    return text.toUtf8();
+QByteArray fileTypeEntryText(const QString &program, const QString &workingDirectory)
+{
+    return entryText(QStringLiteral("Mirvak"), execProgram(program) + QStringLiteral(" %f"), workingDirectory,
+                     QString(), QStringLiteral("MimeType=application/x-mirvak;\n"));
 }
 
 } // namespace text

@@ -3,6 +3,8 @@
 
 #include <QtTest>
 
+#include <algorithm>
+
 #include <cfloat>
 #include <clocale>
 #include <cmath>
@@ -22,17 +24,36 @@ QString ldText(long double v)
     return QString::fromLatin1(buffer);
 }
 
+const char *opName(const std::optional<calc::Op> &op)
+{
+    if (!op)
+        return "none";
+    switch (*op) {
+    case calc::Op::Div:
+        return "div";
+    case calc::Op::Mul:
+        return "mul";
+    case calc::Op::Minus:
+        return "minus";
+    case calc::Op::Plus:
+        break;
+    }
+    return "plus";
+}
+
 QString registersText(const Registers &r)
 {
-    return QStringLiteral("div=%1 mul=%2 plus=%3 minus=%4 mem=%5")
+    return QStringLiteral("div=%1 mul=%2 plus=%3 minus=%4 mem=%5 pending=%6")
         .arg(r.kalk_div)
         .arg(r.kalk_mul)
         .arg(r.kalk_plus)
         .arg(r.kalk_minus)
-        .arg(r.kalk_memory);
+        .arg(r.kalk_memory)
+        .arg(QLatin1String(opName(r.pending)));
 }
 
-// "div=40000 mem=50000": registers not named are zero.
+// "div=40000 mem=50000": registers not named are zero; the operand register named, even
+// "minus=0", is the pending operation's.
 Registers parseRegisters(const QString &text)
 {
     Registers r;
@@ -42,25 +63,36 @@ Registers parseRegisters(const QString &text)
         const qint64 count = item.section(u'=', 1).toLongLong(&ok);
         if (!ok)
             qFatal("bad register item %s", qPrintable(item));
-        if (name == u"div")
+        if (name == u"div") {
             r.kalk_div = count;
-        else if (name == u"mul")
+            r.pending = calc::Op::Div;
+        } else if (name == u"mul") {
             r.kalk_mul = count;
-        else if (name == u"plus")
+            r.pending = calc::Op::Mul;
+        } else if (name == u"plus") {
             r.kalk_plus = count;
-        else if (name == u"minus")
+            r.pending = calc::Op::Plus;
+        } else if (name == u"minus") {
             r.kalk_minus = count;
-        else if (name == u"mem")
+            r.pending = calc::Op::Minus;
+        } else if (name == u"mem") {
             r.kalk_memory = count;
-        else
+        } else {
             qFatal("bad register name %s", qPrintable(name));
+        }
     }
     return r;
 }
 
-int pendingCount(const Registers &r)
+// Only the pending operation's register may hold a left operand.
+bool onlyPendingHoldsOperand(const Registers &r)
 {
-    return (r.kalk_div != 0) + (r.kalk_mul != 0) + (r.kalk_plus != 0) + (r.kalk_minus != 0);
+    const std::pair<calc::Op, qint64> all[] = {{calc::Op::Div, r.kalk_div},
+                                               {calc::Op::Mul, r.kalk_mul},
+                                               {calc::Op::Plus, r.kalk_plus},
+                                               {calc::Op::Minus, r.kalk_minus}};
+    return std::all_of(std::begin(all), std::end(all),
+                       [&](const auto &item) { return item.second == 0 || r.pending == item.first; });
 }
 
 const QString initialLabel = QStringLiteral("Память = 0");
@@ -96,7 +128,7 @@ struct Panel {
                 qPrintable(QStringLiteral("key %1 failed but changed %2").arg(key, registersText(calc.registers()))));
             QCOMPARE(display, displayBefore);
         }
-        QVERIFY2(pendingCount(calc.registers()) <= 1,
+        QVERIFY2(onlyPendingHoldsOperand(calc.registers()),
                  qPrintable(QStringLiteral("after %1: %2").arg(key, registersText(calc.registers()))));
     }
 
@@ -150,6 +182,8 @@ struct Panel {
 QString notANumber(const QString &text) { return QStringLiteral("'%1' is not a valid floating point value").arg(text); }
 
 const QString invalidOperation = QStringLiteral("Invalid floating point operation");
+
+const QString divisionByZero = QStringLiteral("Division by zero");
 
 } // namespace
 
@@ -263,24 +297,9 @@ void TestCalcEngine::keySequences_data()
     row("operator does not evaluate") << "d:2 + d:3 + d:4 ="
                                       << "7"
                                       << "plus=70000" << m0 << none;
-    row("zero minuend pends nothing") << "d:0 - d:5 ="
-                                      << "5"
-                                      << "" << m0 << none;
-    row("zero dividend pends nothing") << "d:0 / d:5 ="
-                                       << "5"
-                                       << "" << m0 << none;
-    row("zero factor pends nothing") << "d:0 * d:5 ="
-                                     << "5"
-                                     << "" << m0 << none;
-    row("tiny operand pends nothing") << "d:0,00004 + d:5 ="
-                                      << "5"
-                                      << "" << m0 << none;
     row("operator replaces pending one") << "d:6 * d:2 - d:1 ="
                                          << "1"
                                          << "minus=10000" << m0 << none;
-    row("divide by zero skipped") << "d:5 / d:0 ="
-                                  << "0"
-                                  << "div=50000" << m0 << none;
     row("display is both operands") << "d:5 + ="
                                     << "10"
                                     << "plus=100000" << m0 << none;
@@ -321,6 +340,91 @@ void TestCalcEngine::keySequences_data()
                   << "3"
                   << ""
                   << "Память = 2" << none;
+
+    // A zero left operand is an operand: the operation stays pending with it.
+    row("zero minuend") << "d:0 - d:5 ="
+                        << "-5"
+                        << "minus=-50000" << m0 << none;
+    row("zero minuend, = again") << "d:0 - d:5 = ="
+                                 << "0"
+                                 << "" << m0 << none;
+    row("zero factor") << "d:0 * d:5 ="
+                       << "0"
+                       << "" << m0 << none;
+    row("zero factor, = idle") << "d:0 * d:5 = ="
+                               << "0"
+                               << "" << m0 << none;
+    row("zero dividend") << "d:0 / d:5 ="
+                         << "0"
+                         << "" << m0 << none;
+    row("zero dividend, = asks no division by zero") << "d:0 / d:5 = ="
+                                                     << "0"
+                                                     << "" << m0 << none;
+    row("zero addend") << "d:0 + d:5 ="
+                       << "5"
+                       << "plus=50000" << m0 << none;
+    row("zero operand pending") << "d:0 -"
+                                << "0"
+                                << "minus=0" << m0 << none;
+    row("digits after a zero operand") << "d:0 - 7 ="
+                                       << "-7"
+                                       << "minus=-70000" << m0 << none;
+    row("negative zero operand") << "d:-0 - d:5 ="
+                                 << "-5"
+                                 << "minus=-50000" << m0 << none;
+    row("tiny minuend counts as zero") << "d:0,00004 - d:5 ="
+                                       << "-5"
+                                       << "minus=-50000" << m0 << none;
+    row("tiny factor counts as zero") << "d:0,00004 * d:5 ="
+                                      << "0"
+                                      << "" << m0 << none;
+    row("tiny addend counts as zero") << "d:0,00004 + d:5 ="
+                                      << "5"
+                                      << "plus=50000" << m0 << none;
+    row("zero operand, nothing in the display") << "d:0 * d:abc ="
+                                                << "ERROR"
+                                                << "mul=0" << m0 << none;
+    row("zero operand replaced") << "d:0 - d:3 * d:4 ="
+                                 << "12"
+                                 << "mul=120000" << m0 << none;
+    row("CE ends a zero operand") << "d:0 - CE d:5 ="
+                                  << "5"
+                                  << "" << m0 << none;
+    row("reload ends a zero operand") << "d:0 * reload d:5 ="
+                                      << "5"
+                                      << "" << m0 << none;
+    row("zero result of = on zero operand") << "d:0 - ="
+                                            << "0"
+                                            << "" << m0 << none;
+
+    // A zero divisor is told in the error box and changes nothing.
+    row("divide by zero") << "d:5 / d:0 ="
+                          << "0"
+                          << "div=50000" << m0 << QStringList{divisionByZero};
+    row("divide zero by zero") << "d:0 / ="
+                               << "0"
+                               << "div=0" << m0 << QStringList{divisionByZero};
+    row("divide by negative zero") << "d:5 / d:-0 ="
+                                   << "-0"
+                                   << "div=50000" << m0 << QStringList{divisionByZero};
+    row("divide by 0,") << "d:5 / d:0, ="
+                        << "0,"
+                        << "div=50000" << m0 << QStringList{divisionByZero};
+    row("divide by zero, then another divisor") << "d:5 / d:0 = d:2 ="
+                                                << "2,5"
+                                                << "div=25000" << m0 << QStringList{divisionByZero};
+    row("repeated quotient, then zero") << "d:8 / d:2 = d:0 ="
+                                        << "0"
+                                        << "div=40000" << m0 << QStringList{divisionByZero};
+    row("tiny divisor is no zero") << "d:5 / d:0,00001 ="
+                                   << "500000"
+                                   << "div=5000000000" << m0 << none;
+    row("zero divisor, nothing pending") << "d:0 ="
+                                         << "0"
+                                         << "" << m0 << none;
+    row("zero divisor after CE") << "d:5 / CE ="
+                                 << "0"
+                                 << "" << m0 << none;
 
     // Operator keys that cannot read the display change nothing.
     row("+ on ERROR") << "d:2 * d:ERROR +"
@@ -817,7 +921,7 @@ void TestCalcEngine::countOfNumber()
 }
 
 // Whatever the user typed, every key either works or throws platform::Error without touching the
-// registers; "=" never throws.
+// registers; "=" throws nothing but the zero divisor's error.
 void TestCalcEngine::hostileDisplays_data()
 {
     QTest::addColumn<QString>("display");
@@ -857,9 +961,18 @@ void TestCalcEngine::hostileDisplays()
         else
             QVERIFY(typed == u"3" || typed == display + u'3');
         QCOMPARE(Calculator::characterCountKey(display), QString::number(display.size()));
-        const QString result = calc.equals(display);
-        if (result != u"ERROR")
-            calc.valueOf(result); // throws, and so fails the test, when "=" shows a non-number
+        // "=" throws only for a zero divisor, and then before anything changed.
+        const Registers beforeEquals = calc.registers();
+        try {
+            const QString result = calc.equals(display);
+            if (result != u"ERROR")
+                calc.valueOf(result); // throws, and so fails the test, when "=" shows a non-number
+        } catch (const platform::Error &e) {
+            QCOMPARE(e.message(), divisionByZero);
+            QVERIFY(op == calc::Op::Div);
+            QCOMPARE(calc.valueOf(display), 0.0L);
+            QVERIFY(calc.registers() == beforeEquals);
+        }
         expectUnchangedOnError([&] { calc.operatorKey(op, display); });
     }
 }

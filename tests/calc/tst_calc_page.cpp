@@ -6,6 +6,7 @@
 #include "calc/calc_engine.h"
 #include "platform/error.h"
 
+#include <QClipboard>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -59,17 +60,17 @@ QString notANumber(const QString &text)
 
 const QString kInvalidOperation = QStringLiteral("Invalid floating point operation.");
 
-// "div=3333 mem=50000", registers at zero left out.
+// "div=3333 mem=50000", registers at zero left out but for the pending operation's ("minus=0").
 QString describe(const calc::Registers &r)
 {
     QStringList items;
-    const std::pair<const char *, qint64> all[] = {{"div", r.kalk_div},
-                                                   {"mul", r.kalk_mul},
-                                                   {"plus", r.kalk_plus},
-                                                   {"minus", r.kalk_minus},
-                                                   {"mem", r.kalk_memory}};
-    for (const auto &[name, count] : all) {
-        if (count != 0)
+    const std::tuple<const char *, qint64, std::optional<calc::Op>> all[] = {{"div", r.kalk_div, calc::Op::Div},
+                                                                             {"mul", r.kalk_mul, calc::Op::Mul},
+                                                                             {"plus", r.kalk_plus, calc::Op::Plus},
+                                                                             {"minus", r.kalk_minus, calc::Op::Minus},
+                                                                             {"mem", r.kalk_memory, std::nullopt}};
+    for (const auto &[name, count, op] : all) {
+        if (count != 0 || (op && r.pending == op))
             items << QStringLiteral("%1=%2").arg(QLatin1String(name)).arg(count);
     }
     return items.join(u' ');
@@ -110,6 +111,8 @@ private slots:
     void characterCountStartsCalculator();
     void typedDisplays_data();
     void typedDisplays();
+    void pasteKeepsFirstLine_data();
+    void pasteKeepsFirstLine();
     void keysNeverTakeFocus();
     void displayFirstInTabOrder();
     void layout_data();
@@ -251,6 +254,19 @@ void TestCalcPage::keysThroughButtons_data()
     QTest::newRow("2 + 3 = = =") << "2 + 3 = = ="
                                  << "20"
                                  << "plus=200000" << kLabel0 << none;
+    QTest::newRow("0 - 5 = gives -5") << "0 - 5 ="
+                                      << "-5"
+                                      << "minus=-50000" << kLabel0 << none;
+    QTest::newRow("0 * 5 = gives 0") << "0 * 5 ="
+                                     << "0"
+                                     << "" << kLabel0 << none;
+    QTest::newRow("0 / 5 = gives 0") << "0 / 5 ="
+                                     << "0"
+                                     << "" << kLabel0 << none;
+    QTest::newRow("5 / 0 =: error box, nothing changed")
+        << "5 / 0 ="
+        << "0"
+        << "div=50000" << kLabel0 << QStringList{QStringLiteral("Division by zero.")};
     QTest::newRow("second operator stores, does not evaluate") << "2 + 3 + 4 ="
                                                                << "7"
                                                                << "plus=70000" << kLabel0 << none;
@@ -384,10 +400,77 @@ void TestCalcPage::typedDisplays()
     QCOMPARE(display(f)->text(), text);
 
     f.window->calculator().registers().kalk_plus = 20000;
+    f.window->calculator().registers().pending = calc::Op::Plus;
     press(f, "=");
     QCOMPARE(display(f)->text(), QStringLiteral("ERROR"));
     QCOMPARE(describe(f.window->calculator().registers()), QStringLiteral("plus=20000 mem=30000"));
     QVERIFY(f.desktop.errors.isEmpty());
+}
+
+// A paste into the one-line display keeps the first line of the clipboard's text, wherever
+// it goes in, whether by the paste key or by the paste of the box's own menu; "<-" then
+// counts what the display shows.
+void TestCalcPage::pasteKeepsFirstLine_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("cursor"); // -1: the whole text selected, so the paste replaces it
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("count");
+
+    QTest::newRow("two lines") << "0" << -1 << "3 + 4\nsecond line"
+                               << "3 + 4"
+                               << "5";
+    QTest::newRow("CR LF") << "0" << -1 << "12\r\n34\r\n"
+                           << "12"
+                           << "2";
+    QTest::newRow("CR alone") << "0" << -1 << "7\r8"
+                              << "7"
+                              << "1";
+    QTest::newRow("paragraph separator") << "0" << -1 << QStringLiteral("1,5\u20292") << "1,5"
+                                         << "3";
+    QTest::newRow("into the middle") << "1234" << 2 << "5\n6"
+                                     << "12534"
+                                     << "5";
+    QTest::newRow("at the end, three lines") << "12" << 2 << "3\n4\n5"
+                                             << "123"
+                                             << "3";
+    QTest::newRow("first line empty") << "0" << -1 << "\nabc"
+                                      << ""
+                                      << "0";
+    QTest::newRow("one line stays whole") << "0" << -1 << "2,5"
+                                          << "2,5"
+                                          << "3";
+}
+
+void TestCalcPage::pasteKeepsFirstLine()
+{
+    QFETCH(QString, before);
+    QFETCH(int, cursor);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, after);
+    QFETCH(QString, count);
+
+    for (const bool byMenu : {false, true}) {
+        WindowFixture f;
+        showCalculator(f);
+        QLineEdit *edit = display(f);
+        edit->setText(before);
+        if (cursor < 0)
+            edit->selectAll();
+        else
+            edit->setCursorPosition(cursor);
+        QGuiApplication::clipboard()->setText(clipboard);
+
+        if (byMenu)
+            edit->paste(); // what the paste item of the box's context menu runs
+        else
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+
+        QCOMPARE(edit->text(), after);
+        press(f, "<-");
+        QCOMPARE(edit->text(), count);
+    }
 }
 
 void TestCalcPage::keysNeverTakeFocus()

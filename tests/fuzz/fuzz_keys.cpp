@@ -1,9 +1,10 @@
 // Key sequences on one calculator. The first byte picks the decimal separator; then each byte is a
 // key, and some keys take the next bytes as the text typed into the display. After every key:
 //  - a key that throws throws platform::Error and has changed no register;
-//  - at most one operand register is non-zero, and every register's text reads back in range;
-//  - "=" never throws; it shows "ERROR" with the registers unchanged, or a number that its register
-//    now holds, or leaves everything alone;
+//  - only the pending operation's register holds an operand, and every register's text reads back
+//    in range;
+//  - "=" throws only for a zero divisor, changing nothing; it shows "ERROR" with the registers
+//    unchanged, or a number that its register now holds, or leaves everything alone;
 //  - an operator key stores the count of the display's value; digit keys respect the length limit.
 
 #include "calc/calc_engine.h"
@@ -59,9 +60,22 @@ const QStringList &interestingTexts()
 // Characters that make near-numbers more often than random bytes do.
 const char alphabet[] = "0123456789012345,,..EeE++--  RORx";
 
-int pendingCount(const calc::Registers &r)
+qint64 operandOf(const calc::Registers &r, calc::Op op)
 {
-    return (r.kalk_div != 0) + (r.kalk_mul != 0) + (r.kalk_plus != 0) + (r.kalk_minus != 0);
+    return op == calc::Op::Div     ? r.kalk_div
+           : op == calc::Op::Mul   ? r.kalk_mul
+           : op == calc::Op::Minus ? r.kalk_minus
+                                   : r.kalk_plus;
+}
+
+// Only the pending operation's register may hold a left operand.
+bool onlyPendingHoldsOperand(const calc::Registers &r)
+{
+    for (const calc::Op op : {calc::Op::Div, calc::Op::Mul, calc::Op::Minus, calc::Op::Plus}) {
+        if (operandOf(r, op) != 0 && r.pending != op)
+            return false;
+    }
+    return true;
 }
 
 void checkRegisterText(const calc::Calculator &calc, qint64 count)
@@ -74,7 +88,7 @@ void pressKey(calc::Calculator &calc, QString &display, Bytes &bytes)
 {
     const uint8_t key = bytes.next() % 26;
     const calc::Registers before = calc.registers();
-    const bool pendingBefore = pendingCount(before) > 0;
+    const bool pendingBefore = before.pending.has_value();
     try {
         if (key <= 9) {
             const QString typed = calc.digitKey(display, key);
@@ -97,12 +111,8 @@ void pressKey(calc::Calculator &calc, QString &display, Bytes &bytes)
             calc.operatorKey(op, display);
             const qint64 count = calc::Calculator::countOf(calc.valueOf(display));
             const calc::Registers &r = calc.registers();
-            FUZZ_CHECK((op == calc::Op::Div     ? r.kalk_div
-                        : op == calc::Op::Mul   ? r.kalk_mul
-                        : op == calc::Op::Minus ? r.kalk_minus
-                                                : r.kalk_plus)
-                       == count);
-            FUZZ_CHECK(pendingCount(r) == (count != 0));
+            FUZZ_CHECK(operandOf(r, op) == count);
+            FUZZ_CHECK(r.pending == op);
             FUZZ_CHECK(r.kalk_memory == before.kalk_memory);
         } else if (key == 17) {
             const QString result = calc.equals(display);
@@ -114,12 +124,11 @@ void pressKey(calc::Calculator &calc, QString &display, Bytes &bytes)
                 FUZZ_CHECK(calc.registers() == before);
             } else {
                 // "=" shows numbers only; a throw here fails the check in the catch. The register
-                // holds the shown result, or is untouched when a zero divisor skipped the step.
+                // holds the shown result, and a zero count ends the operation.
                 const qint64 shownCount = calc::Calculator::countOf(calc.valueOf(result));
                 const calc::Registers &r = calc.registers();
-                const qint64 pendingNow = r.kalk_div + r.kalk_mul + r.kalk_plus + r.kalk_minus;
-                const qint64 pendingThen = before.kalk_div + before.kalk_mul + before.kalk_plus + before.kalk_minus;
-                FUZZ_CHECK(pendingNow == shownCount || (result == display && pendingNow == pendingThen));
+                FUZZ_CHECK(operandOf(r, *before.pending) == shownCount);
+                FUZZ_CHECK(r.pending == (shownCount != 0 ? before.pending : std::nullopt));
             }
             FUZZ_CHECK(calc.registers().kalk_memory == before.kalk_memory);
             display = result;
@@ -146,7 +155,7 @@ void pressKey(calc::Calculator &calc, QString &display, Bytes &bytes)
                 calc.zeroRegisters();
                 break;
             }
-            FUZZ_CHECK(pendingCount(calc.registers()) == 0);
+            FUZZ_CHECK(!calc.registers().pending);
         } else if (key == 23) {
             display.clear();
             for (int n = bytes.next() % 24; n > 0; --n)
@@ -160,14 +169,20 @@ void pressKey(calc::Calculator &calc, QString &display, Bytes &bytes)
             display = QString::fromUtf8(raw);
         }
     } catch (const platform::Error &e) {
-        FUZZ_CHECK(key == 10 || key == 11 || (key >= 13 && key <= 16) || key == 18 || key == 19);
         FUZZ_CHECK(calc.registers() == before);
-        FUZZ_CHECK(e.message() == u"Invalid floating point operation"
-                   || e.message() == QStringLiteral("'%1' is not a valid floating point value").arg(display));
+        if (key == 17) {
+            // "=" throws only for a zero divisor.
+            FUZZ_CHECK(e.message() == u"Division by zero");
+            FUZZ_CHECK(before.pending == calc::Op::Div && calc.valueOf(display) == 0);
+        } else {
+            FUZZ_CHECK(key == 10 || key == 11 || (key >= 13 && key <= 16) || key == 18 || key == 19);
+            FUZZ_CHECK(e.message() == u"Invalid floating point operation"
+                       || e.message() == QStringLiteral("'%1' is not a valid floating point value").arg(display));
+        }
     }
 
     const calc::Registers &r = calc.registers();
-    FUZZ_CHECK(pendingCount(r) <= 1);
+    FUZZ_CHECK(onlyPendingHoldsOperand(r));
     for (const qint64 count : {r.kalk_div, r.kalk_mul, r.kalk_plus, r.kalk_minus, r.kalk_memory})
         checkRegisterText(calc, count);
     FUZZ_CHECK(calc.memoryLabel().startsWith(QStringLiteral("Память = ")));

@@ -13,9 +13,11 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -143,6 +145,52 @@ QFileDevice::Permissions modeOf(const QString &path)
     return QFile::permissions(path) & kMode0755;
 }
 
+// The environment of a desktop session of its own under home: data and configuration
+// there, no desktop named, and systemData as the system's only data folder.
+QProcessEnvironment sessionUnder(const QTemporaryDir &home, const QString &systemData)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"})
+        env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_DATA_DIRS"), systemData);
+    return env;
+}
+
+// Runs regedit.sh in folder with /bin/sh, as si1 has it run; false when it did not end.
+bool runScript(const QProcessEnvironment &env, const QString &folder)
+{
+    QProcess sh;
+    sh.setProcessEnvironment(env);
+    sh.setWorkingDirectory(folder);
+    sh.start(QStringLiteral("/bin/sh"), {QStringLiteral("regedit.sh")});
+    return sh.waitForFinished(60000) && sh.exitStatus() == QProcess::NormalExit;
+}
+
+// What desktop-file-validate finds wrong with the entry at path, with the entry's bytes;
+// empty when it is valid.
+QByteArray validationErrors(const QString &path)
+{
+    QProcess validate;
+    validate.start(QStringLiteral("desktop-file-validate"), {path});
+    if (!validate.waitForFinished())
+        return "desktop-file-validate did not end";
+    const QByteArray output = validate.readAllStandardOutput() + validate.readAllStandardError();
+    if (validate.exitCode() == 0 && !output.contains("error"))
+        return QByteArray();
+    QFile entry(path);
+    return output + "\n" + (entry.open(QIODevice::ReadOnly) ? entry.readAll() : QByteArray());
+}
+
+bool isUtf8(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString decoded = decoder(bytes);
+    return !decoder.hasError();
+}
+
 } // namespace
 
 class TestInstallPage : public QObject {
@@ -162,13 +210,15 @@ private slots:
     void secondClickReplacesLauncher();
     void launcherStartsTheTarget_data();
     void launcherStartsTheTarget();
+    void folderNamesInScriptAndLauncher_data();
+    void folderNamesInScriptAndLauncher();
     void desktopFolderFollowsUserDirs();
 };
 
 void TestInstallPage::defaultScriptIsSixShellLines()
 {
     Fixture f;
-    const QString script = options::InstallPage::defaultScript(kProgram);
+    const QString script = options::InstallPage::defaultScript(kProgram, QDir::currentPath());
     QCOMPARE(f.rash.text(), script);
     QVERIFY(script.endsWith(u'\n'));
     const QStringList lines = script.chopped(1).split(u'\n');
@@ -196,12 +246,10 @@ void TestInstallPage::defaultScriptIsSixShellLines()
 
 void TestInstallPage::scriptWrittenAsTheMemoHoldsIt_data()
 {
-    QTest::addColumn<QString>("text"); // "<default>" keeps the memo as it starts
-    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");     // "<default>" keeps the memo as it starts
+    QTest::addColumn<QByteArray>("bytes"); // for "<default>": the default script's, CR LF ended
 
-    QByteArray defaultBytes = options::InstallPage::defaultScript(kProgram).toLatin1();
-    defaultBytes.replace("\n", "\r\n");
-    QTest::newRow("unchanged: six lines, each ended by CR LF") << "<default>" << defaultBytes;
+    QTest::newRow("unchanged: six lines, each ended by CR LF") << "<default>" << QByteArray();
     QTest::newRow("edited lines as edited") << "echo один\nexit 3" << QByteArray("echo \xee\xe4\xe8\xed\r\nexit 3");
     QTest::newRow("emptied memo: empty file") << "" << QByteArray();
 }
@@ -211,6 +259,8 @@ void TestInstallPage::scriptWrittenAsTheMemoHoldsIt()
     QFETCH(QString, text);
     QFETCH(QByteArray, bytes);
     Fixture f;
+    if (text == QLatin1String("<default>"))
+        bytes = options::InstallPage::defaultScript(kProgram, QDir::currentPath()).toLatin1().replace("\n", "\r\n");
     QFile old(f.dir.filePath(QStringLiteral("regedit.sh")));
     QVERIFY(old.open(QIODevice::WriteOnly));
     old.write("an earlier script that is longer than every row of this table, to be replaced\n");
@@ -236,7 +286,7 @@ void TestInstallPage::scriptThatCannotBeWrittenRunsNothing()
 
     QCOMPARE(f.desktop.errors, QStringList{QStringLiteral("Cannot create file regedit.sh — на месте файла папка.")});
     QCOMPARE(f.desktop.started, QStringList());
-    QCOMPARE(f.rash.text(), options::InstallPage::defaultScript(kProgram));
+    QCOMPARE(f.rash.text(), options::InstallPage::defaultScript(kProgram, QDir::currentPath()));
 }
 
 void TestInstallPage::scriptRegistersTheTypeForTheUser_data()
@@ -282,19 +332,8 @@ void TestInstallPage::scriptRegistersTheTypeForTheUser()
     }
 
     f.si1.click();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"})
-        env.remove(QString::fromLatin1(name));
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_DATA_DIRS"), systemData);
-    QProcess sh;
-    sh.setProcessEnvironment(env);
-    sh.setWorkingDirectory(f.dir.path());
-    sh.start(QStringLiteral("/bin/sh"), {QStringLiteral("regedit.sh")});
-    QVERIFY(sh.waitForFinished(60000));
-    QCOMPARE(sh.exitStatus(), QProcess::NormalExit);
+    const QProcessEnvironment env = sessionUnder(home, systemData);
+    QVERIFY(runScript(env, f.dir.path()));
 
     QProcess query;
     query.setProcessEnvironment(env);
@@ -315,14 +354,8 @@ void TestInstallPage::scriptRegistersTheTypeForTheUser()
         QCOMPARE(keys.value(QStringLiteral("Path")), f.dir.path());
         QCOMPARE(keys.value(QStringLiteral("Icon")), QStringLiteral("mirvak"));
         QCOMPARE(keys.value(QStringLiteral("MimeType")), QStringLiteral("application/x-mirvak;"));
-        const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
-        if (!validator.isEmpty()) {
-            QProcess validate;
-            validate.start(validator, {userEntry});
-            QVERIFY(validate.waitForFinished());
-            const QByteArray output = validate.readAllStandardOutput() + validate.readAllStandardError();
-            QVERIFY2(validate.exitCode() == 0 && !output.contains("error"), (output + "\n" + bytes).constData());
-        }
+        if (!QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate")).isEmpty())
+            QVERIFY2(validationErrors(userEntry).isEmpty(), validationErrors(userEntry).constData());
     }
     QFile type(dataHome + QLatin1String("/mime/packages/mirvak-mvk.xml"));
     QVERIFY(type.open(QIODevice::ReadOnly));
@@ -442,28 +475,31 @@ void TestInstallPage::secondClickReplacesLauncher()
 void TestInstallPage::launcherStartsTheTarget_data()
 {
     QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("throughEnv"); // GLib finds no program whose path holds a '%'
 
-    QTest::newRow("plain path") << "/usr/bin/mirvak";
-    QTest::newRow("blank in the folder") << "/home/user/My Programs/mirvak";
-    QTest::newRow("Cyrillic folder") << "/home/user/Программы/mirvak";
-    QTest::newRow("double quote") << "/tmp/a\"b/mirvak";
-    QTest::newRow("single quote") << "/tmp/it's/mirvak";
-    QTest::newRow("dollar and backtick") << "/tmp/$HOME`x`/mirvak";
-    QTest::newRow("backslash") << "/tmp/back\\slash/mirvak";
-    QTest::newRow("percent, no field code") << "/tmp/100%f/mirvak";
-    QTest::newRow("shell characters") << "/tmp/a;b&c|d<e>f*g?h#i(j)~k/mirvak";
+    QTest::newRow("plain path") << "/usr/bin/mirvak" << false;
+    QTest::newRow("blank in the folder") << "/home/user/My Programs/mirvak" << false;
+    QTest::newRow("Cyrillic folder") << "/home/user/Программы/mirvak" << false;
+    QTest::newRow("double quote") << "/tmp/a\"b/mirvak" << false;
+    QTest::newRow("single quote") << "/tmp/it's/mirvak" << false;
+    QTest::newRow("dollar and backtick") << "/tmp/$HOME`x`/mirvak" << false;
+    QTest::newRow("backslash") << "/tmp/back\\slash/mirvak" << false;
+    QTest::newRow("percent, no field code") << "/tmp/100%f/mirvak" << true;
+    QTest::newRow("shell characters") << "/tmp/a;b&c|d<e>f*g?h#i(j)~k/mirvak" << false;
 }
 
 void TestInstallPage::launcherStartsTheTarget()
 {
     QFETCH(QString, target);
+    QFETCH(bool, throughEnv);
     Fixture f(target);
 
     f.si2.click();
 
     const QString path = f.desktopFolder + QLatin1String("/Mirvak.desktop");
     const QByteArray bytes = f.read(path);
-    QCOMPARE(execArguments(entryKeys(bytes).value(QStringLiteral("Exec"))), QStringList{target});
+    const QStringList exec = throughEnv ? QStringList{QStringLiteral("env"), target} : QStringList{target};
+    QCOMPARE(execArguments(entryKeys(bytes).value(QStringLiteral("Exec"))), exec);
 
     const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
     if (validator.isEmpty())
@@ -473,6 +509,100 @@ void TestInstallPage::launcherStartsTheTarget()
     QVERIFY(validate.waitForFinished());
     const QByteArray output = validate.readAllStandardOutput() + validate.readAllStandardError();
     QVERIFY2(validate.exitCode() == 0 && !output.contains("error"), (output + "\n" + bytes).constData());
+}
+
+// The program in a folder whose name holds what desktop entries and the shell quote or
+// escape, started there: the entry the script writes and the desktop launcher are UTF-8,
+// valid, and start the program in that folder with the file opened (gio launch, as a
+// desktop starts them), whatever code page the script is written in.
+void TestInstallPage::folderNamesInScriptAndLauncher_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("throughEnv"); // a program path with a '%' is started through env
+
+    QTest::newRow("Cyrillic") << "Заметки" << false;
+    QTest::newRow("percent") << "100%f %u" << true;
+    QTest::newRow("single quote") << "it's" << false;
+    QTest::newRow("double quotes") << "say \"hi\"" << false;
+    QTest::newRow("dollar") << "$HOME ${x}" << false;
+    QTest::newRow("backquote") << "`id`" << false;
+    QTest::newRow("backslash") << "back\\slash\\\\" << false;
+    QTest::newRow("everything at once") << "Мои '\"$`%\\; & заметки" << true;
+}
+
+void TestInstallPage::folderNamesInScriptAndLauncher()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, throughEnv);
+    for (const char *tool : {"sh", "xdg-mime", "update-mime-database", "desktop-file-validate", "gio"}) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            QSKIP(qPrintable(QStringLiteral("%1 is not installed (xdg-utils, shared-mime-info, desktop-file-utils, "
+                                            "libglib2.0-bin)")
+                                 .arg(tool)));
+    }
+    QTemporaryDir home;
+    QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("config"))));
+    QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("system"))));
+    const QProcessEnvironment env = sessionUnder(home, home.filePath(QStringLiteral("system")));
+    const QString record = home.filePath(QStringLiteral("record"));
+    const QString note = home.filePath(QStringLiteral("note.mvk"));
+
+    // The program records the folder it runs in and its arguments.
+    Fixture f;
+    const QString folder = QDir(f.dir.path()).filePath(name);
+    QVERIFY(QDir().mkpath(folder));
+    const QString program = folder + QLatin1String("/mirvak");
+    QFile script(program);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nprintf '%s\\n' \"$(pwd -P)\" \"$@\" > '" + record.toUtf8() + "'\n");
+    script.close();
+    QVERIFY(script.setPermissions(kMode0755));
+    QVERIFY(QDir::setCurrent(folder));
+    const QString here = QDir::currentPath();
+    f.page->setLocations(
+        options::InstallPage::Locations{[&f] { return f.desktopFolder; }, [program] { return program; }});
+
+    const auto launch = [&](const QString &entry, const QStringList &files) -> QStringList {
+        QFile::remove(record);
+        QProcess gio;
+        gio.setProcessEnvironment(env);
+        gio.start(QStringLiteral("gio"), QStringList{QStringLiteral("launch"), entry} + files);
+        if (!gio.waitForFinished(30000) || gio.exitCode() != 0)
+            return {QStringLiteral("gio launch failed: ") + QString::fromUtf8(gio.readAllStandardError())};
+        QFile recorded(record);
+        for (int i = 0; i < 300 && !recorded.exists(); ++i)
+            QTest::qWait(20);
+        QTest::qWait(50);
+        if (!recorded.open(QIODevice::ReadOnly))
+            return {QStringLiteral("the program did not start")};
+        return QString::fromUtf8(recorded.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    };
+
+    // The registration script: ASCII whatever the names hold, so code page 1251 writes it as
+    // it stands.
+    QVERIFY(std::all_of(f.rash.text().begin(), f.rash.text().end(), [](QChar c) { return c.unicode() < 0x80; }));
+    f.si1.click();
+    QVERIFY(runScript(env, folder));
+    const QString userEntry = home.filePath(QStringLiteral("data/applications/mirvak.desktop"));
+    QFile entry(userEntry);
+    QVERIFY(entry.open(QIODevice::ReadOnly));
+    const QByteArray entryBytes = entry.readAll();
+    QVERIFY2(isUtf8(entryBytes), entryBytes.constData());
+    const QMap<QString, QString> keys = entryKeys(entryBytes);
+    QStringList exec = {program, QStringLiteral("%f")};
+    if (throughEnv)
+        exec.prepend(QStringLiteral("env"));
+    QCOMPARE(execArguments(keys.value(QStringLiteral("Exec"))), exec);
+    QCOMPARE(keys.value(QStringLiteral("Path")), here);
+    QVERIFY2(validationErrors(userEntry).isEmpty(), validationErrors(userEntry).constData());
+    QCOMPARE(launch(userEntry, {note}), (QStringList{here, note}));
+
+    // The launcher on the desktop starts the program in the same folder, with no file.
+    f.si2.click();
+    const QString launcher = f.desktopFolder + QLatin1String("/Mirvak.desktop");
+    QVERIFY2(isUtf8(f.read(launcher)), f.read(launcher).constData());
+    QVERIFY2(validationErrors(launcher).isEmpty(), validationErrors(launcher).constData());
+    QCOMPARE(launch(launcher, {}), QStringList{here});
 }
 
 void TestInstallPage::desktopFolderFollowsUserDirs()

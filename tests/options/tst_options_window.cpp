@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -47,7 +48,8 @@ void TestOptionsWindow::optionPagesAtStart()
     QVERIFY(f.child<widgets::Memo>("config")->isReadOnly());
     QVERIFY(f.child<widgets::Memo>("config")->text().isEmpty());
     QVERIFY(!f.child<QPushButton>("configRL")->isEnabled());
-    QCOMPARE(f.child<widgets::Memo>("rash")->text(), options::InstallPage::defaultScript(platform::startCommand()));
+    QCOMPARE(f.child<widgets::Memo>("rash")->text(),
+             options::InstallPage::defaultScript(platform::startCommand(), QDir::currentPath()));
     QCOMPARE(f.child<QLineEdit>("eln")->text(), QStringLiteral("Mirvak"));
     // The caption-less buttons say what they do to a screen reader and under the mouse.
     for (const char *name : {"si1", "si2"}) {
