@@ -158,7 +158,7 @@ FindBar::FindBar(QPlainTextEdit *box) : QFrame(box->parentWidget()), m_box(box)
     platform::connectGuarded(m_refresh, &QTimer::timeout, this, &FindBar::searchAfterEdit);
     connect(box->document(), &QTextDocument::contentsChanged, this, [this] {
         m_fresh = false;
-        if (isVisible())
+        if (!isHidden())
             m_refresh->start();
     });
     connect(box->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { highlight(); });
@@ -230,7 +230,8 @@ void FindBar::open(bool withReplace)
 
 void FindBar::place()
 {
-    if (isVisible())
+    // The bar's own state, not whether it is on screen: its page may not be shown.
+    if (!isHidden())
         return;
     QWidget *page = parentWidget();
     if (page->layout() && page->layout()->indexOf(this) >= 0) {
@@ -279,6 +280,7 @@ void FindBar::search(qsizetype from)
     if (!wanted.isEmpty())
         lastQuery() = wanted;
     if (stale()) {
+        m_refresh->stop();
         m_text = text::FindText(m_box->document()->toRawText());
         m_fresh = true;
     }
@@ -304,7 +306,8 @@ void FindBar::search(qsizetype from)
 
 void FindBar::searchAfterEdit()
 {
-    if (!m_box || !isVisible())
+    m_refresh->stop();
+    if (!m_box || isHidden())
         return;
     m_text = text::FindText(m_box->document()->toRawText());
     m_fresh = true;
@@ -336,7 +339,7 @@ void FindBar::step(int direction)
 {
     if (!m_box)
         return;
-    if (!isVisible()) {
+    if (isHidden()) {
         openFind();
         return;
     }
@@ -451,7 +454,7 @@ void FindBar::highlight()
     if (!m_box)
         return;
     QList<QTextEdit::ExtraSelection> marks;
-    if (isVisible() && !m_matches.isEmpty() && !stale()) {
+    if (!isHidden() && !m_matches.isEmpty() && !stale()) {
         // Only the matches on screen and near it are marked (a common word can occur a
         // hundred thousand times in a large note); scrolling marks the ones it brings.
         const QRect view = m_box->viewport()->rect();
@@ -479,7 +482,7 @@ bool FindBar::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_box) {
         if (event->type() == QEvent::Resize)
             QTimer::singleShot(0, this, [this] { highlight(); });
-        if (event->type() == QEvent::KeyPress && isVisible()
+        if (event->type() == QEvent::KeyPress && !isHidden()
             && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
             platform::guarded([this] { closeBar(); });
             return true;
