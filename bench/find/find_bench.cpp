@@ -125,8 +125,8 @@ void barLetters(const Options &options, const QString &text)
 
     widgets::FindBar *bar = widgets::FindBar::of(memo);
     auto *field = bar->findChild<QLineEdit *>(bar->objectName() + QStringLiteral("_query"));
-    std::printf("find bar, %lld KiB note, query \"%s\", %d runs (medians, ms)\n", (long long)(options.bytes >> 10),
-                qPrintable(options.query), options.runs);
+    std::printf("find bar, %lld KiB note, query \"%s\", %d runs (medians, ms)\n",
+                static_cast<long long>(options.bytes >> 10), qPrintable(options.query), options.runs);
     std::printf("%-10s %9s %12s %12s %7s\n", "letters", "matches", "bar", "find loop", "ratio");
     std::vector<double> firsts;
     for (int letters = 1; letters <= options.query.size(); ++letters) {
@@ -190,9 +190,9 @@ void acrossNotes(const Options &options)
         idlePauses.push_back(longestPause([&] { return Clock::now() - idleStart > std::chrono::milliseconds(300); }));
     }
     const double searchMs = bench::median(searchTimes), floorMs = bench::median(floorTimes);
-    std::printf("\nsearch across five %lld KiB notes, query \"%s\", %lld hits listed (medians, ms)\n",
-                (long long)(options.bytes >> 10), qPrintable(options.acrossQuery),
-                (long long)search.hitList()->topLevelItemCount());
+    std::printf("\nsearch across five %lld KiB notes, query \"%s\", %d hits listed (medians, ms)\n",
+                static_cast<long long>(options.bytes >> 10), qPrintable(options.acrossQuery),
+                search.hitList()->topLevelItemCount());
     std::printf("%-34s %10.1f\n", "search (start to last hit listed)", searchMs);
     std::printf("%-34s %10.1f\n", "read+decode of the five files", floorMs);
     std::printf("%-34s %10.2f\n", "ratio", searchMs / floorMs);
