@@ -47,7 +47,7 @@ private:
     mutable bool m_hasFolded = false;
 };
 
-// The same on a text searched once.
+// The same on a text searched once (the search across notes): no folded copy is made.
 QList<qsizetype> findAll(QStringView text, QStringView query, FindOptions options);
 
 // The text with every match of query replaced, and how many there were: what "replace

@@ -215,16 +215,15 @@ void NoteSearch::startSearch()
                     continue;
                 content = std::move(read.text);
             }
-            const text::FindText searched(std::move(content));
-            const QList<qsizetype> matches = searched.findAll(wanted, options);
-            const QList<text::FindHit> found = text::findHits(searched.text(), matches, left);
+            const QList<qsizetype> matches = text::findAll(content, wanted, options);
+            const QList<text::FindHit> found = text::findHits(content, matches, left);
             left -= found.size();
             QList<Hit> hits;
             for (const text::FindHit &hit : found) {
                 const qsizetype lineEnd = hit.lineStart + hit.lineLength;
                 const qsizetype from = std::max(hit.lineStart, hit.position - kShownBefore);
                 const qsizetype to = std::min(lineEnd, hit.position + wanted.size() + kShownAfter);
-                QString shown = searched.text().mid(from, to - from);
+                QString shown = content.mid(from, to - from);
                 qsizetype matchAt = hit.position - from;
                 if (from > hit.lineStart) {
                     shown.prepend(u'…');

@@ -10,12 +10,13 @@
 //   read+decode   the five files read and decoded once (platform::readLineFile), the
 //                 least any search of them has to do.
 // A letter is timed from the field's new text to the end of the memo's next frame (the
-// matches found, the ones on screen marked and painted). The first letter also folds the
-// text, which the later letters reuse; it is reported apart. While the search across notes
+// matches found, the ones on screen marked and painted). Opening the bar copies and folds
+// the text, which the letters then reuse; it is reported apart. While the search across notes
 // runs, a 1 ms timer on the user-interface thread records the longest pause of the event
 // loop, beside the same figure while idle: the search must not hold up keys or the clock.
 
 #include "platform/line_file.h"
+#include "text/find.h"
 #include "widgets/find_bar.h"
 #include "widgets/memo.h"
 #include "widgets/note_search.h"
@@ -134,31 +135,30 @@ void barLetters(const Options &options, const QString &text)
         std::vector<double> barTimes, loopTimes;
         int matches = 0;
         for (int run = 0; run < options.runs; ++run) {
-            bar->closeBar();
-            bar->openFind();
-            // The letters before this one, typed already: the folded copy is made.
-            if (letters > 1)
-                bar->setQuery(options.query.left(letters - 1));
-            const double first = msOf([&] {
-                field->setText(prefix);
-                bar->setQuery(prefix);
-                memo->viewport()->repaint();
-            });
-            (letters == 1 ? firsts : barTimes).push_back(first);
             if (letters == 1) {
-                // The first letter again, with the text folded: what later letters cost.
-                barTimes.push_back(msOf([&] {
-                    bar->setQuery(prefix);
+                // The bar opened on the last search: the text copied and folded, the
+                // matches found, marked and painted.
+                bar->setQuery(prefix);
+                bar->closeBar();
+                firsts.push_back(msOf([&] {
+                    bar->openFind();
                     memo->viewport()->repaint();
                 }));
             }
+            // The letters before this one are typed already.
+            bar->setQuery(options.query.left(letters - 1));
+            barTimes.push_back(msOf([&] {
+                field->setText(prefix);
+                bar->setQuery(prefix);
+                memo->viewport()->repaint();
+            }));
             matches = int(bar->matches().size());
             loopTimes.push_back(msOf([&] { findLoopCount(bare, prefix); }));
         }
         const double barMs = bench::median(barTimes), loopMs = bench::median(loopTimes);
         std::printf("%-10d %9d %12.1f %12.1f %7.2f\n", letters, matches, barMs, loopMs, barMs / loopMs);
     }
-    std::printf("first letter with the folding of the text: %.1f ms\n", bench::median(firsts));
+    std::printf("bar opened on a one-letter query (text copied and folded): %.1f ms\n", bench::median(firsts));
 }
 
 void acrossNotes(const Options &options)
@@ -189,11 +189,22 @@ void acrossNotes(const Options &options)
         const auto idleStart = Clock::now();
         idlePauses.push_back(longestPause([&] { return Clock::now() - idleStart > std::chrono::milliseconds(300); }));
     }
+    // The same work on this thread, without the worker and the event loop.
+    std::vector<double> directTimes;
+    for (int run = 0; run < options.runs; ++run) {
+        directTimes.push_back(msOf([&] {
+            for (int slot = 1; slot <= 5; ++slot) {
+                const QString content = platform::readLineFile(dir.filePath(QStringLiteral("note%1.mvk").arg(slot)));
+                text::findHits(content, text::findAll(content, options.acrossQuery, {}), 1000);
+            }
+        }));
+    }
     const double searchMs = bench::median(searchTimes), floorMs = bench::median(floorTimes);
     std::printf("\nsearch across five %lld KiB notes, query \"%s\", %d hits listed (medians, ms)\n",
                 static_cast<long long>(options.bytes >> 10), qPrintable(options.acrossQuery),
                 search.hitList()->topLevelItemCount());
     std::printf("%-34s %10.1f\n", "search (start to last hit listed)", searchMs);
+    std::printf("%-34s %10.1f\n", "read, decode, search on one thread", bench::median(directTimes));
     std::printf("%-34s %10.1f\n", "read+decode of the five files", floorMs);
     std::printf("%-34s %10.2f\n", "ratio", searchMs / floorMs);
     std::printf("%-34s %10.1f\n", "longest event-loop pause, search", bench::median(pauses));
