@@ -54,8 +54,8 @@ void FindTest::matches_data()
     QTest::newRow("paragraph separator ends a word")
         << u"слово\u2029слово"_qs << u"слово"_qs << false << true << Positions{0, 6};
     QTest::newRow("query with a line break finds nothing") << u"a\nb"_qs << u"a\nb"_qs << false << false << Positions{};
-    QTest::newRow("a sign that folds to a Latin letter") << u"\u212A and k"_qs << u"K"_qs << false << false
-                                                         << Positions{0, 6};
+    QTest::newRow("a sign that folds to a Latin letter")
+        << u"\u212A and k"_qs << u"K"_qs << false << false << Positions{0, 6};
     QTest::newRow("no match") << u"abc"_qs << u"abd"_qs << false << false << Positions{};
 }
 
