@@ -79,6 +79,7 @@ Tmainf::Tmainf(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     setupLook();
     setupCommands();
     setupPages();
+    setupFind();
     // The first frame shows the notepad and the status line: the other pages make their
     // forms and looks (widgets, fonts that load font engines, captions measured to fit,
     // pictures) at their first show or once that frame is out, whichever comes first.

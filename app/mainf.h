@@ -14,6 +14,7 @@
 #include <memory>
 
 class QAction;
+class QPlainTextEdit;
 
 namespace Ui {
 class Tmainf;
@@ -47,7 +48,9 @@ class OrganizerPage;
 } // namespace pages
 namespace widgets {
 class KeyRouter;
-}
+class Memo;
+class NoteSearch;
+} // namespace widgets
 
 class Tmainf : public QMainWindow {
     Q_OBJECT
@@ -115,6 +118,19 @@ public:
     // The clock runs it after every tick: the alarms page rings the entries that are due.
     void alarmExecute();
 
+    // Finding (app/find.cpp), our own keys: Ctrl+F, Ctrl+H, F3, Shift+F3 on the text box
+    // findTarget() gives, Ctrl+Shift+F across all notes.
+    void findExecute();
+    void replaceExecute();
+    void findNextExecute();
+    void findPreviousExecute();
+    void findAllExecute();
+    // The text box the find keys act on: the one with the focus (or whose find bar has
+    // it), else the tallest text box of the page shown; nullptr on a page without one.
+    QPlainTextEdit *findTarget() const;
+    // The search across all notes, made at its first use.
+    widgets::NoteSearch &noteSearch();
+
 protected:
     void showEvent(QShowEvent *event) override;
     bool event(QEvent *event) override;
@@ -125,11 +141,14 @@ private:
     void makeNextForm();
     void setupCommands();
     void setupPages();
+    void setupFind();
+    widgets::Memo *organizerMemo();
     void placeOnScreen();
 
     std::unique_ptr<Ui::Tmainf> ui;
     widgets::KeyRouter *m_keys = nullptr;
     QList<QAction *> m_actions;
+    widgets::NoteSearch *m_noteSearch = nullptr;
     bool m_visibleFlag = false;
     bool m_activated = false;
     bool m_framePlaced = false;

@@ -21,6 +21,8 @@
 #include <QSocketNotifier>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextCursor>
+#include <QTreeWidget>
 
 #include <cerrno>
 #include <csignal>
@@ -122,7 +124,7 @@ QJsonObject snapshot(Tmainf *window)
     state[QStringLiteral("focus")] = objectNameOf(QApplication::focusWidget());
     state[QStringLiteral("inputLayout")] = layoutName(window->keyRouter().inputLayout());
 
-    QJsonObject pages, texts, lists, checked, tags, enabled, rects;
+    QJsonObject pages, texts, lists, checked, tags, enabled, rects, selections;
     rects[QStringLiteral("window")] = globalRect(window);
     QList<QWidget *> controls = window->findChildren<QWidget *>();
     for (QWidget *top : QApplication::topLevelWidgets()) {
@@ -155,6 +157,23 @@ QJsonObject snapshot(Tmainf *window)
                     QJsonArray{topLeft.x(), topLeft.y(), rect.width(), rect.height(), list->isVisible()};
             }
         }
+        // A list of rows (the search across all notes): each row's columns joined by tabs.
+        if (auto *tree = qobject_cast<QTreeWidget *>(widget)) {
+            QJsonArray items;
+            for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+                QStringList columns;
+                for (int c = 0; c < tree->columnCount(); ++c)
+                    columns.append(tree->topLevelItem(i)->text(c));
+                items.append(columns.join(u'\t'));
+            }
+            lists[name] = QJsonObject{{QStringLiteral("items"), items},
+                                      {QStringLiteral("current"), tree->indexOfTopLevelItem(tree->currentItem())}};
+        }
+        // A text box's selection: its start and end.
+        if (auto *box = qobject_cast<QPlainTextEdit *>(widget)) {
+            const QTextCursor cursor = box->textCursor();
+            selections[name] = QJsonArray{cursor.selectionStart(), cursor.selectionEnd()};
+        }
         if (auto *button = qobject_cast<QAbstractButton *>(widget); button && button->isCheckable())
             checked[name] = button->isChecked();
         if (widget->property("Tag").isValid())
@@ -180,6 +199,7 @@ QJsonObject snapshot(Tmainf *window)
     state[QStringLiteral("tags")] = tags;
     state[QStringLiteral("enabled")] = enabled;
     state[QStringLiteral("rects")] = rects;
+    state[QStringLiteral("selections")] = selections;
 
     // The pressed button of the slot bar.
     QString checkedSlot;

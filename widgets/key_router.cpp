@@ -45,7 +45,7 @@ bool KeyRouter::eventFilter(QObject *watched, QEvent *event)
         // letter other than the one the key counts as: claim it so it arrives as a key
         // press, which routeCommand then turns into the command.
         auto *key = static_cast<QKeyEvent *>(event);
-        if (commandFor(key) && key->key() != commandLetter(key).unicode()) {
+        if (controlFor(key) || (commandFor(key) && key->key() != commandLetter(key).unicode())) {
             key->accept();
             return true;
         }
@@ -85,9 +85,22 @@ std::function<void()> KeyRouter::commandFor(const QKeyEvent *key) const
     return letter.isNull() ? std::function<void()>() : m_commands(letter);
 }
 
+std::function<void()> KeyRouter::controlFor(const QKeyEvent *key) const
+{
+    // Claimed in every text box and every layout: the Ctrl keys of the table are no text
+    // box's own, so no widget's shortcut is overridden.
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & (kCommandModifiers | Qt::ShiftModifier);
+    if ((modifiers & kCommandModifiers) != Qt::ControlModifier || !m_controls || QApplication::activeModalWidget())
+        return {};
+    const QChar letter = commandLetter(key);
+    return letter.isNull() ? std::function<void()>() : m_controls(letter, modifiers & Qt::ShiftModifier);
+}
+
 bool KeyRouter::routeCommand(QKeyEvent *key)
 {
-    const std::function<void()> command = commandFor(key);
+    std::function<void()> command = commandFor(key);
+    if (!command)
+        command = controlFor(key);
     if (!command)
         return false;
     command();

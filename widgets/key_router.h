@@ -2,7 +2,8 @@
 // The program's own keyboard handling, installed once on the application:
 // - command keys (Alt+letter, Alt+digit) matched by the letter the key gives in the
 //   desktop's layout when that is a Latin one, by the physical key otherwise (Cyrillic),
-//   so they work whatever layout the desktop has (text::commandKey);
+//   so they work whatever layout the desktop has (text::commandKey); the program's own
+//   Ctrl keys (Ctrl+F, Ctrl+H, Ctrl+Shift+F) count the same way;
 // - the program's input layout: in English or Russian mode a key typed into a text box
 //   gives that layout's character of the physical key;
 
@@ -26,6 +27,10 @@ public:
     void setInputLayout(text::InputLayout layout) { m_layout = layout; }
     text::InputLayout inputLayout() const { return m_layout; }
     void setCommandLookup(CommandLookup lookup) { m_commands = std::move(lookup); }
+    // controlFor(letter, shift) gives the handler of Ctrl+letter (Ctrl+Shift+letter with
+    // shift), or an empty function: keys no text box has a use of.
+    using ControlLookup = std::function<std::function<void()>(QChar letter, bool shift)>;
+    void setControlLookup(ControlLookup lookup) { m_controls = std::move(lookup); }
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -34,6 +39,8 @@ private:
     QChar commandLetter(const QKeyEvent *key) const;
     // The command of an Alt+key press, or an empty function.
     std::function<void()> commandFor(const QKeyEvent *key) const;
+    // The handler of a Ctrl key of the control table, or an empty function.
+    std::function<void()> controlFor(const QKeyEvent *key) const;
     bool routeCommand(QKeyEvent *key);
     void resend(QObject *watched, QKeyEvent *key, int qtKey, const QString &text);
     bool retypeEditingKey(QObject *watched, QKeyEvent *key);
@@ -41,6 +48,7 @@ private:
 
     text::InputLayout m_layout = text::InputLayout::Desktop;
     CommandLookup m_commands;
+    ControlLookup m_controls;
     bool m_resending = false;
 };
 

@@ -6,7 +6,9 @@
 
 #include "app_helpers.h"
 
+#include "widgets/find_bar.h"
 #include "widgets/key_router.h"
+#include "widgets/note_search.h"
 
 #include <QAction>
 #include <QSignalSpy>
@@ -22,6 +24,7 @@ enum : quint32 {
     kKey2 = 11,
     kKey3 = 12,
     kKeyI = 31,
+    kKeyF = 41,
     kKeyY = 29,
     kKeyLeftBracket = 34,
     kKeyS = 39,
@@ -34,6 +37,7 @@ enum : quint32 {
     kSymPeriod = 0x2e,
     kSymEacute = 0xe9,
     kSymCyrillicShortI = 0x6ca,
+    kSymCyrillicA = 0x6c1,
     kSymCyrillicEf = 0x6c6,
     kSymCyrillicIe = 0x6c5,
     kSymCyrillicU = 0x6d5,
@@ -57,6 +61,8 @@ QString textOf(quint32 symbol)
         return QStringLiteral("й");
     case kSymCyrillicEf:
         return QStringLiteral("ф");
+    case kSymCyrillicA:
+        return QStringLiteral("а");
     case kSymCyrillicIe:
         return QStringLiteral("е");
     case kSymCyrillicU:
@@ -104,6 +110,8 @@ private slots:
     void altKeys();
     void ctrlA_data();
     void ctrlA();
+    void findKeys_data();
+    void findKeys();
 };
 
 void TestKeyLayouts::altKeys_data()
@@ -222,6 +230,41 @@ void TestKeyLayouts::ctrlA()
 
     QCOMPARE(note->textCursor().selectedText(), selectsAll ? QStringLiteral("abc") : QString());
     QCOMPARE(note->text(), QStringLiteral("abc"));
+}
+
+void TestKeyLayouts::findKeys_data()
+{
+    QTest::addColumn<quint32>("code");
+    QTest::addColumn<quint32>("symbol");
+    QTest::addColumn<bool>("shift");
+    QTest::addColumn<QString>("opens"); // "bar", "search" or nothing
+
+    QTest::newRow("us: Ctrl+F") << quint32(kKeyF) << quint32('f') << false << u"bar"_qs;
+    QTest::newRow("fr: Ctrl+F, the F key") << quint32(kKeyF) << quint32('f') << false << u"bar"_qs;
+    QTest::newRow("ru: Ctrl+а in F's place") << quint32(kKeyF) << quint32(kSymCyrillicA) << false << u"bar"_qs;
+    QTest::newRow("dvorak: F on the US Y key") << quint32(kKeyY) << quint32('f') << false << u"bar"_qs;
+    QTest::newRow("dvorak: U on the US F key") << quint32(kKeyF) << quint32('u') << false << QString();
+    QTest::newRow("ru: Ctrl+Shift+А in F's place") << quint32(kKeyF) << quint32(kSymCyrillicA) << true << u"search"_qs;
+}
+
+void TestKeyLayouts::findKeys()
+{
+    QFETCH(quint32, code);
+    QFETCH(quint32, symbol);
+    QFETCH(bool, shift);
+    QFETCH(QString, opens);
+
+    WindowFixture f;
+    f.show();
+    auto *note = f.child<widgets::Memo>("note");
+    QTRY_COMPARE(QApplication::focusWidget(), note);
+
+    sendSymbolKey(note, code, symbol, Qt::ControlModifier | (shift ? Qt::ShiftModifier : Qt::NoModifier));
+
+    const widgets::FindBar *bar = widgets::FindBar::existing(note);
+    QCOMPARE(bar && bar->isVisible(), opens == u"bar"_qs);
+    QCOMPARE(f.window->noteSearch().isVisible(), opens == u"search"_qs);
+    QCOMPARE(note->text(), QString());
 }
 
 QTEST_MAIN(TestKeyLayouts)
