@@ -32,7 +32,7 @@ QByteArray baseOf(const QByteArray &path) { return path.mid(path.lastIndexOf('/'
 
 } // namespace
 
-FileWatch::FileWatch(QObject *parent) : QObject(parent)
+FileWatch::FileWatch(QObject *parent) : QObject(parent), m_settle(this)
 {
     m_settle.setSingleShot(true);
     connect(&m_settle, &QTimer::timeout, this, &FileWatch::report);

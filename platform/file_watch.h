@@ -60,7 +60,7 @@ private:
 
     int m_fd = -1;
     QSocketNotifier *m_notifier = nullptr;
-    QTimer m_settle;
+    QTimer m_settle; // a child, so that tests can see it is idle
     QElapsedTimer m_burst;
     QString m_name;
     QList<FolderWatch> m_folders;
