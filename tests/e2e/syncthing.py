@@ -23,12 +23,13 @@ import secrets
 import shutil
 import socket
 import subprocess
+import sys
 import time
 import urllib.error
 import urllib.request
 import xml.etree.ElementTree as ET
 
-from harness import Failure, as_user, check, stop
+from harness import Session, as_user, check, stop
 
 FOLDER_ID = 'mirvak'
 # Requests to the devices never go through a proxy of the environment.
@@ -235,7 +236,6 @@ class TwoComputers:
     """
 
     def __init__(self, session):
-        from harness import Session  # the runner's own module, imported once it is on the path
         check(available(), 'syncthing missing (Debian: syncthing)')
         self.a = session
         self.b = Session(session.exe, os.path.dirname(session.artifacts), session.name + '_b')
@@ -264,7 +264,6 @@ class TwoComputers:
         return sorted(name for name in os.listdir(session.prog) if name.startswith(prefix))
 
     def __exit__(self, kind, error, trace):
-        import sys
         try:
             if kind is not None:
                 print('--- syncthing a:\n%s\n--- syncthing b:\n%s' % (self.pair.a.tail(), self.pair.b.tail()),
