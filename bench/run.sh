@@ -33,7 +33,7 @@ fi
 known=$(ninja -C "$build" -t targets all 2>/dev/null | sed -n 's/^\([a-z_]*\): .*/\1/p')
 has() { grep -qx "$1" <<<"$known"; }
 targets="mirvak"
-for t in startup_bench startup_floor startup_floor_editor startup_floor_text startup_pages idle_bench idle_floor idle_floor_noshm idle_tick save_bench notes_bench find_bench paint_bench; do
+for t in startup_bench startup_floor startup_floor_editor startup_floor_text startup_pages idle_bench idle_floor idle_floor_noshm idle_tick save_bench notes_bench find_bench paint_bench watch_bench; do
     if has $t; then targets="$targets $t"; fi
 done
 # shellcheck disable=SC2086
@@ -47,6 +47,7 @@ if [ $quick = 1 ]; then
     pages_args="--runs 1"
     paint_args="--size 1024 --rounds 1 --repeats 3"
     find_args="--size 1024 --runs 1"
+    watch_args="--rounds 5"
 else
     # 45 rounds: on a shared host one start in a few runs slow, and the median of 15
     # moved by some hundredths from one run to the next.
@@ -57,6 +58,7 @@ else
     pages_args="--runs 5"
     paint_args=""
     find_args=""
+    watch_args=""
 fi
 
 commit=$(git -C "$here" rev-parse --short=12 HEAD 2>/dev/null || echo unknown)
@@ -150,6 +152,8 @@ if has paint_bench; then
 else
     missing "Paint transport (bench/paint)" "Qt Test or the xcb headers are missing"
 fi
+# shellcheck disable=SC2086
+run "Watch of a file (bench/watch)" "$b/watch/watch_bench" $watch_args
 
 mkdir -p "$(dirname "$out")"
 cp "$results" "$out"

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -59,12 +60,31 @@ private:
 
 // ---- Temporary names -----------------------------------------------------------------
 
-// Leaves room in NAME_MAX for the dot, ".saving-" and the random suffix.
-constexpr qsizetype kMaxBaseInTemporary = NAME_MAX - 32;
+// A temporary is named "~syncthing~<name>.saving-<16 hex digits>.tmp". The folder may be
+// kept in step with other computers by a sync engine, which must never carry a half-made
+// file there: Syncthing leaves out every name that begins with "~syncthing~" (its own
+// temporaries on Windows, recognised on every system), and Nextcloud and Dropbox leave out
+// names that begin with '~' and end in ".tmp". Earlier versions named them
+// ".<name>.saving-<16 hex digits>"; leftovers under both patterns are cleaned up.
+constexpr char kTemporaryPrefix[] = "~syncthing~";
+constexpr char kTemporaryInfix[] = ".saving-";
+constexpr char kTemporaryEnding[] = ".tmp";
 constexpr qsizetype kSuffixDigits = 16;
+// Leaves room in NAME_MAX for what the patterns add to the name.
+constexpr qsizetype kMaxBaseInTemporary = NAME_MAX - 40;
+constexpr qsizetype kMaxBaseInOldTemporary = NAME_MAX - 32;
 
-// ".<name>.saving-": the random suffix follows.
-QByteArray temporaryStem(const QByteArray &base) { return '.' + base.left(kMaxBaseInTemporary) + ".saving-"; }
+// "~syncthing~<name>.saving-": the random suffix and ".tmp" follow.
+QByteArray temporaryStem(const QByteArray &base)
+{
+    return kTemporaryPrefix + base.left(kMaxBaseInTemporary) + kTemporaryInfix;
+}
+
+// ".<name>.saving-", the stem of earlier versions, whose leftovers may still stand.
+QByteArray oldTemporaryStem(const QByteArray &base)
+{
+    return '.' + base.left(kMaxBaseInOldTemporary) + kTemporaryInfix;
+}
 
 // 64 random bits as exactly 16 lower-case hex digits: a name no one else picks by
 // accident, and one that a user's own file does not match by chance. They come straight
@@ -75,13 +95,30 @@ QByteArray randomSuffix()
     return QByteArray::number(QRandomGenerator::system()->generate64(), 16).rightJustified(kSuffixDigits, '0');
 }
 
-bool isTemporaryName(QByteArrayView entry, const QByteArray &stem)
+// A fresh temporary name in the folder for the file base.
+QByteArray temporaryPath(const QByteArray &folder, const QByteArray &base)
 {
-    if (entry.size() != stem.size() + kSuffixDigits || !entry.startsWith(stem))
-        return false;
-    const QByteArrayView suffix = entry.sliced(stem.size());
-    return std::all_of(suffix.begin(), suffix.end(),
-                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    return folder + '/' + temporaryStem(base) + randomSuffix() + kTemporaryEnding;
+}
+
+bool isHexSuffix(QByteArrayView suffix)
+{
+    return suffix.size() == kSuffixDigits && std::all_of(suffix.begin(), suffix.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
+}
+
+// True for a name that a save of the file base gives its temporaries, now or in earlier
+// versions.
+bool isTemporaryName(QByteArrayView entry, const QByteArray &base)
+{
+    const QByteArray stem = temporaryStem(base);
+    constexpr qsizetype ending = qsizetype(sizeof kTemporaryEnding) - 1;
+    if (entry.size() == stem.size() + kSuffixDigits + ending && entry.startsWith(stem)
+        && entry.endsWith(kTemporaryEnding))
+        return isHexSuffix(entry.sliced(stem.size(), kSuffixDigits));
+    const QByteArray oldStem = oldTemporaryStem(base);
+    return entry.startsWith(oldStem) && isHexSuffix(entry.sliced(oldStem.size()));
 }
 
 // resolveTarget's failure for a link that must not be followed.
@@ -266,13 +303,41 @@ bool renameOver(const QByteArray &temporary, int fd, const Target &target)
 // process). Where the file system has no locks the save goes on without.
 void markRunning(int fd) { (void)::flock(fd, LOCK_EX | LOCK_NB); }
 
-enum class Outcome { Saved, Failed, Unsupported };
+enum class Outcome { Saved, Failed, Unsupported, Exists };
+
+// Replace renames the new file over whatever stands at the name; Keep never replaces
+// anything: a name that exists gives Exists and leaves both files as they were.
+enum class Placing { Replace, Keep };
+
+// Puts the complete temporary, open as fd, at the target's name, and notes the stamp of
+// what now stands there: the descriptor is still ours, so no other writer can slip in
+// between the write and the look.
+Outcome place(const QByteArray &temporary, int fd, const Target &target, Placing placing, FileStamp *written)
+{
+    if (placing == Placing::Replace) {
+        if (!renameOver(temporary, fd, target))
+            return Outcome::Failed;
+    } else if (::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, target.path.constData(), RENAME_NOREPLACE) != 0) {
+        int failure = errno;
+        // A file system without the flag: a second name never replaces anything either.
+        if (failure == EINVAL || failure == ENOSYS)
+            failure = ::link(temporary.constData(), target.path.constData()) == 0 ? 0 : errno;
+        removeTemporary(temporary, fd);
+        if (failure != 0)
+            return failure == EEXIST ? Outcome::Exists : Outcome::Failed;
+    }
+    if (written)
+        *written = fileStampOf(fd);
+    return Outcome::Saved;
+}
 
 // The data goes into an O_TMPFILE file, which has no name until it is complete: a kill
 // while writing leaves nothing behind. Only then is it linked in under a temporary name
-// of its own and renamed over the target. Unsupported where the file system (or a
-// missing /proc) does not allow it.
-Outcome saveThroughUnnamed(const Target &target, QByteArrayView bytes, const OldFile &old)
+// of its own and renamed over the target (or, to keep what stands there, linked in at
+// the target's name directly, which fails on an existing name). Unsupported where the
+// file system (or a missing /proc) does not allow it.
+Outcome saveThroughUnnamed(const Target &target, QByteArrayView bytes, const OldFile &old, Placing placing,
+                           FileStamp *written)
 {
     const Descriptor fd(::open(target.folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, old.exists ? 0600 : 0666));
     if (fd.get() < 0)
@@ -281,44 +346,57 @@ Outcome saveThroughUnnamed(const Target &target, QByteArrayView bytes, const Old
     if (!fillTemporary(fd.get(), bytes, old))
         return Outcome::Failed;
     const QByteArray procPath = "/proc/self/fd/" + QByteArray::number(fd.get());
-    const QByteArray stem = target.folder + '/' + temporaryStem(target.base);
     QByteArray temporary;
     int rc = -1;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = stem + randomSuffix();
-        rc = ::linkat(AT_FDCWD, procPath.constData(), AT_FDCWD, temporary.constData(), AT_SYMLINK_FOLLOW);
-        if (rc == 0 || errno != EEXIST)
-            break;
+    if (placing == Placing::Keep) {
+        rc = ::linkat(AT_FDCWD, procPath.constData(), AT_FDCWD, target.path.constData(), AT_SYMLINK_FOLLOW);
+        if (rc == 0) {
+            if (written)
+                *written = fileStampOf(fd.get());
+            return Outcome::Saved;
+        }
+        if (errno == EEXIST)
+            return Outcome::Exists;
+    } else {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            temporary = temporaryPath(target.folder, target.base);
+            rc = ::linkat(AT_FDCWD, procPath.constData(), AT_FDCWD, temporary.constData(), AT_SYMLINK_FOLLOW);
+            if (rc == 0 || errno != EEXIST)
+                break;
+        }
     }
     if (rc != 0) {
         // Without /proc the file cannot be linked in; the named way still works.
         return errno == ENOENT || errno == EOPNOTSUPP || errno == EPERM ? Outcome::Unsupported : Outcome::Failed;
     }
     // The descriptor stays open, and the temporary locked, until the rename is done.
-    return renameOver(temporary, fd.get(), target) ? Outcome::Saved : Outcome::Failed;
+    return place(temporary, fd.get(), target, placing, written);
 }
 
 // A new file with nothing in it is made in place, without a temporary or a flush: whatever
 // a crash leaves of it, no file or an empty one, holds all it had. So a first start does
-// not wait for the disk before its window shows. Unsupported when another process made the
-// file in the meantime: it is then replaced the usual way.
-Outcome createEmpty(const Target &target)
+// not wait for the disk before its window shows. Exists when another process made the
+// file in the meantime: a save then replaces it the usual way.
+Outcome createEmpty(const Target &target, FileStamp *written)
 {
     const Descriptor fd(
         ::open(target.path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666));
-    if (fd.get() >= 0)
+    if (fd.get() >= 0) {
+        if (written)
+            *written = fileStampOf(fd.get());
         return Outcome::Saved;
-    return errno == EEXIST ? Outcome::Unsupported : Outcome::Failed;
+    }
+    return errno == EEXIST ? Outcome::Exists : Outcome::Failed;
 }
 
 // A named temporary with a random suffix, created exclusively and removed on failure.
-Outcome saveThroughNamed(const Target &target, QByteArrayView bytes, const OldFile &old)
+Outcome saveThroughNamed(const Target &target, QByteArrayView bytes, const OldFile &old, Placing placing,
+                         FileStamp *written)
 {
-    const QByteArray stem = target.folder + '/' + temporaryStem(target.base);
     QByteArray temporary;
     int opened = -1;
     for (int attempt = 0; opened < 0 && attempt < 100; ++attempt) {
-        temporary = stem + randomSuffix();
+        temporary = temporaryPath(target.folder, target.base);
         opened = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, old.exists ? 0600 : 0666);
         if (opened < 0 && errno != EEXIST)
             return Outcome::Failed;
@@ -331,7 +409,7 @@ Outcome saveThroughNamed(const Target &target, QByteArrayView bytes, const OldFi
         removeTemporary(temporary, fd.get());
         return Outcome::Failed;
     }
-    return renameOver(temporary, fd.get(), target) ? Outcome::Saved : Outcome::Failed;
+    return place(temporary, fd.get(), target, placing, written);
 }
 
 // ---- Leftovers of killed saves -------------------------------------------------------------
@@ -369,9 +447,8 @@ void removeLeftovers(const Target &target, uid_t targetOwner)
     DIR *folder = ::opendir(target.folder.constData());
     if (!folder)
         return;
-    const QByteArray stem = temporaryStem(target.base);
     while (const dirent *entry = ::readdir(folder)) {
-        if (isTemporaryName(QByteArrayView(entry->d_name), stem))
+        if (isTemporaryName(QByteArrayView(entry->d_name), target.base))
             removeIfLeftover(::dirfd(folder), entry->d_name, targetOwner);
     }
     ::closedir(folder);
@@ -414,7 +491,7 @@ QString failureReason(int errnum)
 
 } // namespace
 
-SaveResult saveFile(const QString &name, QByteArrayView bytes)
+SaveResult saveFile(const QString &name, QByteArrayView bytes, FileStamp *written)
 {
     const auto fail = [](const QString &reason) { return SaveResult{false, reason}; };
     const auto failErrno = [&fail](int errnum) { return fail(failureReason(errnum ? errnum : EIO)); };
@@ -445,11 +522,13 @@ SaveResult saveFile(const QString &name, QByteArrayView bytes)
         return failErrno(errno);
     }
 
-    Outcome outcome = !old.exists && bytes.isEmpty() ? createEmpty(target) : Outcome::Unsupported;
+    Outcome outcome = !old.exists && bytes.isEmpty() ? createEmpty(target, written) : Outcome::Unsupported;
+    if (outcome == Outcome::Exists)
+        outcome = Outcome::Unsupported;
     if (outcome == Outcome::Unsupported && g_unnamedTemporaries.load(std::memory_order_relaxed))
-        outcome = saveThroughUnnamed(target, bytes, old);
+        outcome = saveThroughUnnamed(target, bytes, old, Placing::Replace, written);
     if (outcome == Outcome::Unsupported)
-        outcome = saveThroughNamed(target, bytes, old);
+        outcome = saveThroughNamed(target, bytes, old, Placing::Replace, written);
     if (outcome != Outcome::Saved)
         return failErrno(errno);
     removeLeftovers(target, old.exists ? old.owner : ::geteuid());
@@ -479,6 +558,39 @@ int openForReading(const QString &name, int *why)
 bool isMissing(int why) { return why == ENOENT || why == ENOTDIR || why == ELOOP; }
 
 } // namespace
+
+NewFile saveNewFile(const QString &name, QByteArrayView bytes, FileStamp *written)
+{
+    const QByteArray encoded = QFile::encodeName(name);
+    if (encoded.isEmpty() || encoded.endsWith('/'))
+        return NewFile::Failed;
+    // The name itself, not where a link there leads: an existing name of any kind stays.
+    Target target;
+    const qsizetype slash = encoded.lastIndexOf('/');
+    target.path = encoded;
+    target.base = encoded.mid(slash + 1);
+    target.folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : encoded.left(slash);
+    if (target.base == "." || target.base == "..")
+        return NewFile::Failed;
+    struct stat st;
+    if (::lstat(encoded.constData(), &st) == 0)
+        return NewFile::Exists;
+
+    const OldFile none;
+    Outcome outcome = Outcome::Unsupported;
+    if (g_unnamedTemporaries.load(std::memory_order_relaxed))
+        outcome = saveThroughUnnamed(target, bytes, none, Placing::Keep, written);
+    if (outcome == Outcome::Unsupported)
+        outcome = saveThroughNamed(target, bytes, none, Placing::Keep, written);
+    switch (outcome) {
+    case Outcome::Saved:
+        return NewFile::Saved;
+    case Outcome::Exists:
+        return NewFile::Exists;
+    default:
+        return NewFile::Failed;
+    }
+}
 
 FileRead readFileBytes(const QString &name, qint64 limit)
 {

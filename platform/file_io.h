@@ -2,6 +2,8 @@
 // Files on disk: the atomic replacement every save goes through, reading a whole file
 // without ever blocking, and the existence test.
 
+#include "platform/file_stamp.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -26,12 +28,30 @@ struct SaveResult {
 //   belongs neither to this user nor to the folder's owner (the kernel's rule for
 //   following links there, fs.protected_symlinks);
 // - the target is not a regular file, or its folder refuses new files.
-// Temporaries are named ".<name>.saving-<16 random hex digits>" and created
-// exclusively; nothing else in the folder is touched. A temporary that a killed save
-// left behind (a regular file of ours under that pattern that no running save holds)
+// Temporaries are named "~syncthing~<name>.saving-<16 random hex digits>.tmp", a name
+// that folder-sync engines (Syncthing, Nextcloud, Dropbox) never carry to other
+// computers, and created exclusively; nothing else in the folder is touched. A temporary
+// that a killed save left behind (a regular file of ours under that pattern, or under
+// the ".<name>.saving-<16 hex digits>" of earlier versions, that no running save holds)
 // is removed by the first successful save of the same file in a later run. A new file
 // with no bytes is created in place instead: there is nothing in it to lose.
-SaveResult saveFile(const QString &name, QByteArrayView bytes);
+// On success *written (when not null) is the stamp of the file just written, taken on its
+// still open descriptor: a watcher that then sees this stamp at the name knows the change
+// is this save's own.
+SaveResult saveFile(const QString &name, QByteArrayView bytes, FileStamp *written = nullptr);
+
+// What saveNewFile did.
+enum class NewFile {
+    Saved,  // the file was made with all the bytes
+    Exists, // something stands at the name already (a file, a folder, a link): nothing written
+    Failed, // the folder refused it or a write failed: nothing left behind
+};
+
+// Makes a new file with bytes, whole or not at all, as saveFile does (a complete, synced
+// temporary), but never replaces anything: the file is linked in at the name only if the
+// name is free at that moment. The name is taken as it is (a link there is an existing
+// name). On Saved, *written (when not null) is the new file's stamp.
+NewFile saveNewFile(const QString &name, QByteArrayView bytes, FileStamp *written = nullptr);
 
 // What reading a file found.
 enum class ReadStatus {

@@ -175,8 +175,9 @@ int makeSocket(const QString &path)
     return fd;
 }
 
-// The names a save gives its temporaries beside slot.txt.
-const QRegularExpression kTemporaryOfSlot(QStringLiteral("^\\.slot\\.txt\\.saving-[0-9a-f]{16}$"));
+// The names a save gives its temporaries beside slot.txt: names that sync engines leave
+// out (Syncthing: the prefix "~syncthing~"; Nextcloud and Dropbox: '~' ... ".tmp").
+const QRegularExpression kTemporaryOfSlot(QStringLiteral("^~syncthing~slot\\.txt\\.saving-[0-9a-f]{16}\\.tmp$"));
 
 } // namespace
 
@@ -485,6 +486,19 @@ void LineFileTest::temporaryNames_data()
     addSaveRows("file of another user at the pattern", int(Planted::OtherOwner),
                 u".slot.txt.saving-0123456789abcdef"_qs, true);
     addSaveRows("leftover of a killed save", int(Planted::Leftover), u".slot.txt.saving-0123456789abcdef"_qs, false);
+    // The same under the name that sync engines leave out.
+    addSaveRows("leftover of a killed save, engine-proof name", int(Planted::Leftover),
+                u"~syncthing~slot.txt.saving-0123456789abcdef.tmp"_qs, false);
+    addSaveRows("engine-proof name without its ending", int(Planted::ShortSuffix),
+                u"~syncthing~slot.txt.saving-0123456789abcdef"_qs, true);
+    addSaveRows("engine-proof name, 15 hex digits", int(Planted::ShortSuffix),
+                u"~syncthing~slot.txt.saving-0123456789abcde.tmp"_qs, true);
+    addSaveRows("engine-proof name of another file", int(Planted::ShortSuffix),
+                u"~syncthing~slot.txt2.saving-0123456789abcdef.tmp"_qs, true);
+    addSaveRows("Syncthing's own temporary of the file", int(Planted::ShortSuffix), u"~syncthing~slot.txt.tmp"_qs,
+                true);
+    addSaveRows("engine-proof temporary of a save still running", int(Planted::SaveInProgress),
+                u"~syncthing~slot.txt.saving-0123456789abcdef.tmp"_qs, true);
 }
 
 void LineFileTest::temporaryNames()

@@ -1,0 +1,69 @@
+#include "platform/sync_folder.h"
+
+#include "platform/file_io.h"
+
+#include <QDir>
+
+namespace platform {
+
+namespace {
+
+// Enough names for one second; past them something else is wrong.
+constexpr int kMaxCopiesAMoment = 100;
+
+} // namespace
+
+bool writeConflictCopy(const QString &fileName, QByteArrayView bytes, const QDateTime &when, QString *copyName,
+                       QString *error, const QStringList &reserved)
+{
+    const qsizetype slash = fileName.lastIndexOf(u'/');
+    const QString folder = fileName.left(slash + 1);
+    const QString base = fileName.mid(slash + 1);
+    QString name = fileName;
+    for (int counter = 0; counter < kMaxCopiesAMoment; ++counter) {
+        const QString copy = text::conflictCopyName(base, when, counter);
+        if (reserved.contains(copy))
+            continue;
+        name = folder + copy;
+        const NewFile result = saveNewFile(name, bytes);
+        if (result == NewFile::Saved) {
+            if (copyName)
+                *copyName = name;
+            return true;
+        }
+        if (result == NewFile::Failed)
+            break;
+    }
+    if (error)
+        *error = QStringLiteral("Cannot create file ") + name;
+    return false;
+}
+
+bool keepConflictCopy(const QString &fileName, const QDateTime &when, QString *copyName, QString *error,
+                      const QStringList &reserved)
+{
+    const FileRead read = readFileBytes(fileName);
+    switch (read.status) {
+    case ReadStatus::Read:
+        return writeConflictCopy(fileName, read.bytes, when, copyName, error, reserved);
+    case ReadStatus::NotFound:
+        if (copyName)
+            copyName->clear();
+        return true;
+    case ReadStatus::Failed:
+    case ReadStatus::TooLarge:
+        break;
+    }
+    if (error)
+        *error = QStringLiteral("Cannot open file ") + fileName;
+    return false;
+}
+
+QList<text::EngineConflict> findEngineConflicts(const QString &folder, const QStringList &ownNames)
+{
+    const QStringList entries =
+        QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    return text::engineConflicts(entries, ownNames);
+}
+
+} // namespace platform
