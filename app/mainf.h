@@ -14,6 +14,7 @@
 #include <memory>
 
 class QAction;
+class QTimer;
 
 namespace Ui {
 class Tmainf;
@@ -126,6 +127,8 @@ private:
     void setupCommands();
     void setupPages();
     void placeOnScreen();
+    // Places the window once more when its frame has become known; whether it has been.
+    bool placeInFrame();
 
     std::unique_ptr<Ui::Tmainf> ui;
     widgets::KeyRouter *m_keys = nullptr;
@@ -133,6 +136,7 @@ private:
     bool m_visibleFlag = false;
     bool m_activated = false;
     bool m_framePlaced = false;
+    QTimer *m_frameWatch = nullptr;
     bool m_formsLinked = false;
 };
 
