@@ -1,5 +1,6 @@
 #include "alarms/ringing_window.h"
 
+#include "widgets/accessible_role.h"
 #include "widgets/look.h"
 
 #include <QKeyEvent>
@@ -20,6 +21,9 @@ RingingWindow::RingingWindow(const QStringList &lines, QWidget *typingWindow)
                            | Qt::WindowDoesNotAcceptFocus),
       m_typingWindow(typingWindow)
 {
+    // An alert to screen readers, announced when it is shown (showEvent), though it takes
+    // no focus: a plain widget would be a nameless part of some window to them.
+    widgets::setAccessibleRole(this, QAccessible::AlertMessage);
     setObjectName(QStringLiteral("alarmWindow"));
     setWindowTitle(QStringLiteral("Будильник"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -59,6 +63,13 @@ bool RingingWindow::event(QEvent *event)
         });
     }
     return QWidget::event(event);
+}
+
+void RingingWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        widgets::announceAlert(this);
 }
 
 bool RingingWindow::acceptsFocus() const { return !windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus); }

@@ -1,6 +1,7 @@
 #pragma once
 // The small window of a ring: the entries that came due at one clock tick and an OK
 // button. It never takes the keyboard: the user may be typing elsewhere when it appears.
+// Screen readers know it as an alert and are told when it is shown.
 
 #include <QPointer>
 #include <QStringList>
@@ -27,6 +28,7 @@ protected:
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void takeFocusFromUser();

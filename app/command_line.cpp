@@ -39,4 +39,10 @@ StartDecision decideStart(const QStringList &arguments, const StartEnvironment &
     return decision;
 }
 
+QString unreachableDisplayText(const QByteArray &variable, const QByteArray &value)
+{
+    const QString named = QString::fromLatin1(variable) + u'=' + QString::fromLocal8Bit(value);
+    return QStringLiteral("mirvak: нет связи с дисплеем: %1 / cannot connect to the display: %1\n").arg(named);
+}
+
 } // namespace app

@@ -1,7 +1,8 @@
 #pragma once
 // What the command line and the environment decide before any window exists: `--help`
 // and `--version` print and end; without any display the program says so and ends;
-// every other argument is ignored.
+// every other argument is ignored. A display that is named but cannot be reached is
+// found only when Qt fails to open it (app/main.cpp); its line is made here too.
 
 #include <QByteArray>
 #include <QString>
@@ -27,5 +28,9 @@ struct StartDecision {
 
 // arguments: the command line without the program's name.
 StartDecision decideStart(const QStringList &arguments, const StartEnvironment &environment);
+
+// The line, in both languages, for a display that is named but cannot be reached:
+// `variable` ("DISPLAY" or "WAYLAND_DISPLAY") holds `value`.
+QString unreachableDisplayText(const QByteArray &variable, const QByteArray &value);
 
 } // namespace app

@@ -255,8 +255,8 @@ void Tmainf::finishWork()
 }
 
 // The laid-out place, or just inside the screen's free area when the window would stick
-// out there. The frame is known only once a window manager has framed the window: it is
-// placed again then, once.
+// out there, made smaller when the screen is smaller than the window. The frame is known
+// only once a window manager has framed the window: it is placed again then, once.
 void Tmainf::placeOnScreen()
 {
     const QPoint laidOut(367, 185);
@@ -265,7 +265,17 @@ void Tmainf::placeOnScreen()
         screen = QGuiApplication::primaryScreen();
     const QRect frame = frameGeometry();
     const QPoint corner = m_framePlaced ? frame.topLeft() : laidOut;
-    move(screen ? app::placeInside(corner, frame.size(), screen->availableGeometry()) : corner);
+    if (!screen) {
+        move(corner);
+        return;
+    }
+    const QRect available = screen->availableGeometry();
+    const QSize frameExtra = frame.size() - size();
+    const QSize fitted =
+        app::fitInside(size(), frameExtra, available.size(), minimumSize().expandedTo(minimumSizeHint()));
+    if (fitted != size())
+        resize(fitted);
+    move(app::placeInside(corner, fitted + frameExtra, available));
 }
 
 void Tmainf::FormCreate() { command(QStringLiteral("RESTART"))->trigger(); }
@@ -276,15 +286,34 @@ void Tmainf::showEvent(QShowEvent *event)
 {
     m_visibleFlag = true;
     QMainWindow::showEvent(event);
+    // The frame's size may come after the window manager's last move of the window (the
+    // frame extents are a property of their own): it is looked for a while after the show
+    // too, so the window is placed with its frame whatever the order.
+    if (!m_framePlaced && !m_frameWatch) {
+        m_frameWatch = new QTimer(this);
+        m_frameWatch->setInterval(50);
+        connect(m_frameWatch, &QTimer::timeout, this, [this, tries = 0]() mutable {
+            if (!placeInFrame() && ++tries < 40)
+                return;
+            m_frameWatch->stop();
+        });
+        m_frameWatch->start();
+    }
+}
+
+bool Tmainf::placeInFrame()
+{
+    if (!m_framePlaced && isVisible() && frameGeometry() != geometry()) {
+        m_framePlaced = true;
+        placeOnScreen();
+    }
+    return m_framePlaced;
 }
 
 bool Tmainf::event(QEvent *event)
 {
-    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && !m_framePlaced && isVisible()
-        && frameGeometry() != geometry()) {
-        m_framePlaced = true;
-        placeOnScreen();
-    }
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+        placeInFrame();
     if (event->type() == QEvent::WindowActivate && !m_activated) {
         m_activated = true;
         platform::guarded([this] { FormActivate(); });

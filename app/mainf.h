@@ -15,6 +15,7 @@
 
 class QAction;
 class QPlainTextEdit;
+class QTimer;
 
 namespace Ui {
 class Tmainf;
@@ -144,6 +145,8 @@ private:
     void setupFind();
     widgets::Memo *organizerMemo();
     void placeOnScreen();
+    // Places the window once more when its frame has become known; whether it has been.
+    bool placeInFrame();
 
     std::unique_ptr<Ui::Tmainf> ui;
     widgets::KeyRouter *m_keys = nullptr;
@@ -152,6 +155,7 @@ private:
     bool m_visibleFlag = false;
     bool m_activated = false;
     bool m_framePlaced = false;
+    QTimer *m_frameWatch = nullptr;
     bool m_formsLinked = false;
     bool m_firstFrameOut = false;
 };

@@ -16,4 +16,11 @@ QPoint placeInside(const QPoint &wanted, const QSize &frame, const QRect &availa
             fit(wanted.y(), frame.height(), available.y(), available.height())};
 }
 
+QSize fitInside(const QSize &window, const QSize &frameExtra, const QSize &available, const QSize &minimum)
+{
+    if (!available.isValid())
+        return window;
+    return window.boundedTo(available - frameExtra).expandedTo(minimum);
+}
+
 } // namespace app

@@ -4,6 +4,7 @@
 #include "platform/desktop.h"
 #include "platform/error.h"
 #include "ui_calc_page.h"
+#include "widgets/accessible_role.h"
 #include "widgets/control_state.h"
 #include "widgets/cp1251_validator.h"
 #include "widgets/look.h"
@@ -68,6 +69,7 @@ public:
     FloatingCalc(QWidget *owner, std::function<void()> onClose)
         : QWidget(owner, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_onClose(std::move(onClose))
     {
+        widgets::setAccessibleRole(this, QAccessible::Window);
         setWindowTitle(QStringLiteral("Калькулятор"));
         setAttribute(Qt::WA_DeleteOnClose);
         auto *layout = new QVBoxLayout(this);

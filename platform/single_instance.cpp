@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -48,14 +49,19 @@ QString privateFolder(bool runtimeFolder)
     return folder;
 }
 
-QString socketPath(const QString &notesFolder)
+// The folder's own name for the sockets: the same whatever path led to it.
+QString folderKey(const QString &notesFolder)
 {
     QString canonical = QFileInfo(notesFolder).canonicalFilePath();
     if (canonical.isEmpty())
         canonical = QDir::cleanPath(QFileInfo(notesFolder).absoluteFilePath());
     const QByteArray hash = QCryptographicHash::hash(QFile::encodeName(canonical), QCryptographicHash::Sha256);
-    const QString name =
-        QStringLiteral("mirvak-") + QString::fromLatin1(hash.toHex().left(32)) + QStringLiteral(".sock");
+    return QString::fromLatin1(hash.toHex().left(32));
+}
+
+QString socketPath(const QString &notesFolder)
+{
+    const QString name = QStringLiteral("mirvak-") + folderKey(notesFolder) + QStringLiteral(".sock");
     // A socket's path must fit sockaddr_un: a long runtime folder gives way to the temporary one.
     for (const bool runtimeFolder : {true, false}) {
         const QString folder = privateFolder(runtimeFolder);
@@ -66,23 +72,36 @@ QString socketPath(const QString &notesFolder)
     return {};
 }
 
+// The abstract socket's name (Linux: no file, the same for every process of the machine's
+// network, whatever its runtime folder or temporary folder): the user and the folder. Its
+// leading NUL byte is part of it.
+QByteArray abstractSocketName(const QString &notesFolder)
+{
+    return QByteArray(1, '\0') + "mirvak-" + QByteArray::number(::getuid()) + '-' + folderKey(notesFolder).toLatin1();
+}
+
 QString errnoText(const char *call, int error)
 {
     return QString::fromLatin1(call) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
 }
 
-bool socketAddress(const QByteArray &path, sockaddr_un *address)
+// The address of a socket file's path or of an abstract name (starting with a NUL byte);
+// its length, 0 when it does not fit.
+socklen_t socketAddress(const QByteArray &path, sockaddr_un *address)
 {
     *address = {};
     address->sun_family = AF_UNIX;
     if (path.isEmpty() || path.size() >= qsizetype(sizeof address->sun_path))
-        return false;
+        return 0;
     std::memcpy(address->sun_path, path.constData(), size_t(path.size()));
-    return true;
+    // A path ends at its NUL; an abstract name is exactly as long as it is.
+    const bool abstract = path.startsWith('\0');
+    return socklen_t(offsetof(sockaddr_un, sun_path) + size_t(path.size()) + (abstract ? 0 : 1));
 }
 
 // The peer runs under this user. The socket's folder admits only the user already; this
-// holds also when the folder's rights are wrong or the peer is root.
+// holds also when the folder's rights are wrong or the peer is root, and for the abstract
+// socket, which anyone may reach (or take first).
 bool sameUser(int fd)
 {
     ucred credentials = {};
@@ -153,7 +172,8 @@ private:
 QString askOnce(const QByteArray &path, const QDeadlineTimer &deadline)
 {
     sockaddr_un address;
-    if (!socketAddress(path, &address))
+    const socklen_t size = socketAddress(path, &address);
+    if (size == 0)
         return QStringLiteral("no place for the socket");
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
@@ -164,8 +184,11 @@ QString askOnce(const QByteArray &path, const QDeadlineTimer &deadline)
     } closer{fd};
     // A local connect() does not wait: it is made, or refused (nobody listens yet, or the
     // queue is full), at once.
-    if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
+    if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), size) != 0)
         return errnoText("connect", errno);
+    // Only a copy of this user's is asked (someone else may have taken the abstract name).
+    if (!sameUser(fd))
+        return QStringLiteral("the socket belongs to another user");
     if (::send(fd, kShow.constData(), size_t(kShow.size()), MSG_NOSIGNAL) != kShow.size())
         return errnoText("send", errno);
     QByteArray answer;
@@ -195,7 +218,7 @@ QString askOnce(const QByteArray &path, const QDeadlineTimer &deadline)
 } // namespace
 
 SingleInstance::SingleInstance(const QString &notesFolder, QObject *parent)
-    : QObject(parent), m_serverName(socketPath(notesFolder))
+    : QObject(parent), m_serverName(socketPath(notesFolder)), m_abstractName(abstractSocketName(notesFolder))
 {
     m_lockFd = ::open(QFile::encodeName(notesFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (m_lockFd >= 0 && ::flock(m_lockFd, LOCK_EX | LOCK_NB) != 0) {
@@ -209,48 +232,63 @@ SingleInstance::SingleInstance(const QString &notesFolder, QObject *parent)
 
 SingleInstance::~SingleInstance()
 {
-    delete m_listener;
-    if (m_listenFd >= 0) {
-        ::close(m_listenFd);
-        // Still under the lock: the socket is ours to remove.
-        ::unlink(QFile::encodeName(m_serverName).constData());
+    for (Listener &listener : m_listeners) {
+        delete listener.notifier;
+        ::close(listener.fd);
     }
+    // Still under the lock: the socket file is ours to remove.
+    if (m_pathListening)
+        ::unlink(QFile::encodeName(m_serverName).constData());
     if (m_lockFd >= 0)
         ::close(m_lockFd);
 }
 
 void SingleInstance::listen()
 {
+    // The socket file in the runtime folder, and the abstract socket for a later start that
+    // sees another runtime folder or none (su, ssh, cron): either one finds this copy.
     const QByteArray path = QFile::encodeName(m_serverName);
-    sockaddr_un address;
-    if (!socketAddress(path, &address))
-        return;
     // With the lock ours, a socket left there belongs to a copy that was killed. Without
     // it (a folder that could not be locked) a socket there may be a live copy's: it stays.
-    if (m_lockFd >= 0)
+    if (m_lockFd >= 0 && !path.isEmpty())
         ::unlink(path.constData());
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0)
-        return;
-    // The folder is the user's own already; the socket's rights say the same once more.
-    if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return;
-    }
-    if (::chmod(path.constData(), 0600) != 0 || ::listen(fd, 8) != 0) {
-        ::close(fd);
-        ::unlink(path.constData());
-        return;
-    }
-    m_listenFd = fd;
-    m_listener = new QSocketNotifier(fd, QSocketNotifier::Read, this);
-    connect(m_listener, &QSocketNotifier::activated, this, &SingleInstance::acceptPending);
+    m_pathListening = listenOn(path);
+    listenOn(m_abstractName);
 }
 
-void SingleInstance::acceptPending()
+bool SingleInstance::listenOn(const QByteArray &name)
+{
+    sockaddr_un address;
+    const socklen_t size = socketAddress(name, &address);
+    if (size == 0)
+        return false;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return false;
+    // An abstract name another process holds already (a copy for the same folder that
+    // could not be locked, or someone else's squatting) is left to it.
+    if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), size) != 0) {
+        ::close(fd);
+        return false;
+    }
+    // The folder is the user's own already; the socket file's rights say the same once more.
+    const bool file = !name.startsWith('\0');
+    if ((file && ::chmod(name.constData(), 0600) != 0) || ::listen(fd, 8) != 0) {
+        ::close(fd);
+        if (file)
+            ::unlink(name.constData());
+        return false;
+    }
+    auto *notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, [this, fd, notifier] { acceptPending(fd, notifier); });
+    m_listeners.push_back({fd, notifier});
+    return true;
+}
+
+void SingleInstance::acceptPending(int listenFd, QSocketNotifier *listener)
 {
     for (;;) {
-        const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd >= 0) {
             if (sameUser(fd))
                 new Request(fd, this);
@@ -261,8 +299,8 @@ void SingleInstance::acceptPending()
         if (errno == EINTR || errno == ECONNABORTED)
             continue;
         if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
-            m_listener->setEnabled(false);
-            QTimer::singleShot(kAcceptRestMs, m_listener, [listener = m_listener] { listener->setEnabled(true); });
+            listener->setEnabled(false);
+            QTimer::singleShot(kAcceptRestMs, listener, [listener] { listener->setEnabled(true); });
         }
         return;
     }
@@ -271,13 +309,23 @@ void SingleInstance::acceptPending()
 bool SingleInstance::askToShow(int timeoutMs, QString *error) const
 {
     QDeadlineTimer deadline(timeoutMs);
-    const QByteArray path = QFile::encodeName(m_serverName);
-    QString reason = QStringLiteral("no place for the socket");
-    while (!m_serverName.isEmpty()) {
+    // The socket file first (the usual case, and the one a sandbox without the machine's
+    // network still shares), then the abstract socket.
+    QList<QByteArray> names;
+    if (!m_serverName.isEmpty())
+        names.append(QFile::encodeName(m_serverName));
+    names.append(m_abstractName);
+    QString reason;
+    for (;;) {
         // The running copy takes its lock a moment before it listens: try again until then.
-        reason = askOnce(path, deadline);
-        if (reason.isEmpty())
-            return true;
+        QStringList reasons;
+        for (const QByteArray &name : names) {
+            const QString failed = askOnce(name, deadline);
+            if (failed.isEmpty())
+                return true;
+            reasons.append(failed);
+        }
+        reason = reasons.join(QStringLiteral("; "));
         if (deadline.hasExpired())
             break;
         ::poll(nullptr, 0, deadline.isForever() ? 20 : int(qMin<qint64>(20, deadline.remainingTime())));

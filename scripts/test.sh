@@ -8,7 +8,7 @@ install_missing "${BUILD_PACKAGES[@]}" xvfb xauth openbox xdotool xclip x11-xkb-
     clang-14 libclang-rt-14-dev libxtst-dev libx11-dev locales \
     dpkg-dev desktop-file-utils appstream shared-mime-info lintian \
     xdg-utils libfile-mimeinfo-perl x11-utils clang-format \
-    dbus-daemon libglib2.0-bin python3-dbus python3-gi sway wtype grim syncthing
+    dbus-daemon dbus-x11 libglib2.0-bin python3-dbus python3-gi sway wtype grim syncthing
 
 # The tests pin the Russian locale; the C library should know it too.
 if ! locale -a 2>/dev/null | grep -qi '^ru_RU\.utf-\?8$'; then

@@ -13,6 +13,8 @@ private slots:
     void decideStart();
     void placeInside_data();
     void placeInside();
+    void fitInside_data();
+    void fitInside();
 };
 
 void StartTest::decideStart_data()
@@ -104,6 +106,30 @@ void StartTest::placeInside()
     QFETCH(QSize, frame);
     QFETCH(QPoint, expected);
     QCOMPARE(app::placeInside(QPoint(367, 185), frame, available), expected);
+}
+
+void StartTest::fitInside_data()
+{
+    QTest::addColumn<QSize>("available");
+    QTest::addColumn<QSize>("minimum");
+    QTest::addColumn<QSize>("expected");
+
+    // The window 354x411 with a frame of 2 pixels across and 25 down (borders, title bar).
+    QTest::newRow("fits") << QSize(1024, 768) << QSize(100, 100) << QSize(354, 411);
+    QTest::newRow("fits exactly") << QSize(356, 436) << QSize(100, 100) << QSize(354, 411);
+    // Twice the scale on 1024x768: 512x384 logical.
+    QTest::newRow("too tall") << QSize(512, 384) << QSize(100, 100) << QSize(354, 359);
+    QTest::newRow("too wide") << QSize(300, 600) << QSize(100, 100) << QSize(298, 411);
+    QTest::newRow("too small for the minimum") << QSize(200, 200) << QSize(250, 300) << QSize(250, 300);
+    QTest::newRow("no screen") << QSize() << QSize(100, 100) << QSize(354, 411);
+}
+
+void StartTest::fitInside()
+{
+    QFETCH(QSize, available);
+    QFETCH(QSize, minimum);
+    QFETCH(QSize, expected);
+    QCOMPARE(app::fitInside(QSize(354, 411), QSize(2, 25), available, minimum), expected);
 }
 
 QTEST_GUILESS_MAIN(StartTest)

@@ -6,6 +6,7 @@
 #include "calc/calc_engine.h"
 #include "platform/error.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QLabel>
 #include <QLayout>
@@ -700,6 +701,11 @@ void TestCalcPage::dragOutAndBack()
     QVERIFY(panel(f)->isVisible());
     QVERIFY(floating->isVisible());
     QCOMPARE(floating->windowType(), Qt::Tool);
+    // A window of its own to screen readers too, named by its title.
+    QAccessibleInterface *described = QAccessible::queryAccessibleInterface(floating);
+    QVERIFY(described);
+    QCOMPARE(described->role(), QAccessible::Window);
+    QCOMPARE(described->text(QAccessible::Name), QStringLiteral("Калькулятор"));
     QCOMPARE(tagOf(panel(f)), 1);
     // The window is small but never hides a key.
     const QRect keypad = panel(f)->childrenRect();

@@ -100,6 +100,7 @@ class Session:
         self.app_runs = 0
         self.window = None
         self.last_state = None
+        self.bare_editor = None  # the bare Qt editor (run_e2e.py --bare-editor)
 
     # ---- X server -----------------------------------------------------------------
 

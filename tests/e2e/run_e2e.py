@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """End-to-end scenarios of mirvak under Xvfb.
 
-usage: run_e2e.py --mirvak PATH [--artifacts DIR] [SCENARIO...]   (no scenario: all of them)
+usage: run_e2e.py --mirvak PATH [--bare-editor PATH] [--artifacts DIR] [SCENARIO...]
+                                                                    (no scenario: all of them)
        run_e2e.py --list                                            (the names, one a line)
 Every function scenario_<name>(session) of a module in scenarios/ is a scenario; CMake
 registers each one from --list. Exit status 0 when every scenario passed, 1 on a failure,
@@ -69,6 +70,7 @@ def run_one(session, body):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('--mirvak')
+    parser.add_argument('--bare-editor', help='the bare Qt editor the comparisons run (mirvak_bare_editor)')
     parser.add_argument('--artifacts', default=os.path.join(os.getcwd(), 'e2e-artifacts'))
     parser.add_argument('--list', action='store_true')
     parser.add_argument('scenarios', nargs='*')
@@ -91,7 +93,9 @@ def main():
 
     failed = []
     for name in args.scenarios or list(scenarios):
-        passed, interrupted = run_one(Session(args.mirvak, args.artifacts, name), scenarios[name])
+        session = Session(args.mirvak, args.artifacts, name)
+        session.bare_editor = args.bare_editor
+        passed, interrupted = run_one(session, scenarios[name])
         if not passed:
             failed.append(name)
         if interrupted:

@@ -9,8 +9,10 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <memory>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -23,7 +25,11 @@ class SingleInstanceTest : public QObject {
     Q_OBJECT
 private slots:
     void init();
+    void cleanup();
     void secondCopyAsksTheFirst();
+    void otherRuntimeFolder_data();
+    void otherRuntimeFolder();
+    void abstractNameTakenByAnotherUser();
     void foldersApart();
     void lockGoesWithItsHolder();
     void noAnswer();
@@ -33,6 +39,7 @@ private slots:
     void staleSocketOfAKilledCopy();
     void unguardedCopyLeavesTheSocket();
     void busyFirstCopy();
+    void peerOfAnotherUser_data();
     void peerOfAnotherUser();
 
 private:
@@ -49,14 +56,16 @@ struct RawPeer {
     QByteArray received;
     bool closed = false;
 
-    explicit RawPeer(const QString &path)
+    explicit RawPeer(const QString &path) : RawPeer(QFile::encodeName(path)) {}
+    // A socket file's path, or an abstract name (with its leading NUL byte).
+    explicit RawPeer(const QByteArray &name)
     {
         fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         sockaddr_un address = {};
         address.sun_family = AF_UNIX;
-        const QByteArray name = QFile::encodeName(path);
         std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
-        if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
+        const socklen_t size = socklen_t(offsetof(sockaddr_un, sun_path) + size_t(name.size()));
+        if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), size) != 0) {
             ::close(fd);
             fd = -1;
         }
@@ -121,6 +130,9 @@ void SingleInstanceTest::init()
     QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("notes"))));
 }
 
+// The tests of other runtime folders point the temporary folder into the test's own.
+void SingleInstanceTest::cleanup() { qunsetenv("TMPDIR"); }
+
 void SingleInstanceTest::secondCopyAsksTheFirst()
 {
     const QString notes = m_dir->filePath(QStringLiteral("notes"));
@@ -146,6 +158,142 @@ void SingleInstanceTest::secondCopyAsksTheFirst()
     QCOMPARE(QDir(notes).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
 
+void SingleInstanceTest::otherRuntimeFolder_data()
+{
+    // The later start's $XDG_RUNTIME_DIR (after su, over ssh, from cron), relative to the
+    // test's folder; null: not set.
+    QTest::addColumn<QString>("runtime");
+    QTest::newRow("not set") << QString();
+    QTest::newRow("another folder") << QStringLiteral("other-run");
+    QTest::newRow("a folder that is not there") << QStringLiteral("missing-run");
+}
+
+void SingleInstanceTest::otherRuntimeFolder()
+{
+    QFETCH(QString, runtime);
+    const QString notes = m_dir->filePath(QStringLiteral("notes"));
+    SingleInstance first(notes);
+    QVERIFY(first.isFirst());
+    QSignalSpy shown(&first, &SingleInstance::showRequested);
+
+    // The later start sees neither the first one's runtime folder nor its temporary folder.
+    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("other-run"))));
+    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("other-tmp"))));
+    qputenv("TMPDIR", QFile::encodeName(m_dir->filePath(QStringLiteral("other-tmp"))));
+    if (runtime.isNull())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_dir->filePath(runtime)));
+    bool asked = false;
+    QString error;
+    QString laterSocket;
+    std::unique_ptr<QThread> later(QThread::create([&] {
+        SingleInstance second(notes);
+        laterSocket = second.serverName();
+        if (!second.isFirst())
+            asked = second.askToShow(5000, &error);
+    }));
+    later->start();
+    QTRY_VERIFY_WITH_TIMEOUT(later->isFinished(), 10000);
+    QVERIFY(laterSocket != first.serverName());
+    QVERIFY2(asked, qPrintable(error));
+    QCOMPARE(shown.count(), 1);
+}
+
+void SingleInstanceTest::abstractNameTakenByAnotherUser()
+{
+    if (::getuid() != 0)
+        QSKIP("needs root to listen as another user");
+    const QString notes = m_dir->filePath(QStringLiteral("notes"));
+    // Someone else listens on the name first: the running copy keeps its socket file, and
+    // a later start that only has the abstract name tells the stranger nothing.
+    QByteArray taken;
+    {
+        SingleInstance probe(notes);
+        taken = probe.abstractName();
+    }
+    QVERIFY(taken.startsWith('\0'));
+    int ready[2];
+    int release[2];
+    QCOMPARE(::pipe(ready), 0);
+    QCOMPARE(::pipe(release), 0);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        // The stranger accepts every connection; exit 4 when one said anything to it, 0
+        // when none did. Only system calls here.
+        ::close(release[1]);
+        ::close(ready[0]);
+        if (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0)
+            ::_exit(3);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, taken.constData(), size_t(taken.size()));
+        const socklen_t size = socklen_t(offsetof(sockaddr_un, sun_path) + size_t(taken.size()));
+        if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), size) != 0 || ::listen(fd, 8) != 0)
+            ::_exit(2);
+        char byte = 1;
+        (void)::write(ready[1], &byte, 1);
+        int status = 0;
+        for (;;) {
+            pollfd waiting[2] = {{fd, POLLIN, 0}, {release[0], POLLIN, 0}};
+            ::poll(waiting, 2, -1);
+            if (waiting[1].revents)
+                ::_exit(status);
+            const int peer = ::accept(fd, nullptr, nullptr);
+            pollfd said = {peer, POLLIN, 0};
+            if (::poll(&said, 1, 100) > 0 && ::recv(peer, &byte, 1, 0) > 0)
+                status = 4;
+            ::close(peer);
+        }
+    }
+    ::close(ready[1]);
+    ::close(release[0]);
+    // However the test ends, the stranger is released and waited for.
+    struct Release {
+        int fd;
+        pid_t child;
+        int status = -1;
+        int end()
+        {
+            if (fd >= 0) {
+                ::close(fd);
+                fd = -1;
+                ::waitpid(child, &status, 0);
+            }
+            return status;
+        }
+        ~Release() { end(); }
+    } stranger{release[1], child};
+    char byte = 0;
+    QCOMPARE(::read(ready[0], &byte, 1), ssize_t(1));
+    ::close(ready[0]);
+
+    {
+        SingleInstance first(notes);
+        QVERIFY(first.isFirst());
+        QSignalSpy shown(&first, &SingleInstance::showRequested);
+        // Through the socket file, as ever.
+        LaterCopy same(notes, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(same.thread->isFinished(), 10000);
+        QVERIFY2(same.asked, qPrintable(same.error));
+        QCOMPARE(shown.count(), 1);
+        // Without it: the stranger is found and refused.
+        qunsetenv("XDG_RUNTIME_DIR");
+        QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("other-tmp"))));
+        qputenv("TMPDIR", QFile::encodeName(m_dir->filePath(QStringLiteral("other-tmp"))));
+        LaterCopy elsewhere(notes, 500);
+        QTRY_VERIFY_WITH_TIMEOUT(elsewhere.thread->isFinished(), 10000);
+        QVERIFY(!elsewhere.asked);
+        QVERIFY2(elsewhere.error.contains(QStringLiteral("another user")), qPrintable(elsewhere.error));
+        QCOMPARE(shown.count(), 1);
+    }
+    const int status = stranger.end();
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+}
+
 void SingleInstanceTest::foldersApart()
 {
     const QString other = m_dir->filePath(QStringLiteral("other"));
@@ -155,6 +303,7 @@ void SingleInstanceTest::foldersApart()
     QVERIFY(first.isFirst());
     QVERIFY(beside.isFirst());
     QVERIFY(first.serverName() != beside.serverName());
+    QVERIFY(first.abstractName() != beside.abstractName());
     QVERIFY(first.serverName().startsWith(m_runtime + u'/'));
 }
 
@@ -344,8 +493,17 @@ void SingleInstanceTest::busyFirstCopy()
     QVERIFY2(next.asked, qPrintable(next.error));
 }
 
+void SingleInstanceTest::peerOfAnotherUser_data()
+{
+    QTest::addColumn<bool>("abstract");
+    QTest::newRow("socket file") << false;
+    // Anyone may connect to an abstract socket: only the check of the peer's user stands.
+    QTest::newRow("abstract socket") << true;
+}
+
 void SingleInstanceTest::peerOfAnotherUser()
 {
+    QFETCH(bool, abstract);
     if (::getuid() != 0)
         QSKIP("needs root to connect as another user");
     const QString notes = m_dir->filePath(QStringLiteral("notes"));
@@ -356,7 +514,8 @@ void SingleInstanceTest::peerOfAnotherUser()
         QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0711), 0);
     QCOMPARE(::chmod(QFile::encodeName(first.serverName()).constData(), 0666), 0);
 
-    const QByteArray path = QFile::encodeName(first.serverName());
+    const QByteArray path = abstract ? first.abstractName() : QFile::encodeName(first.serverName());
+    const socklen_t size = socklen_t(offsetof(sockaddr_un, sun_path) + size_t(path.size()) + (abstract ? 0 : 1));
     const pid_t child = ::fork();
     QVERIFY(child >= 0);
     if (child == 0) {
@@ -367,7 +526,7 @@ void SingleInstanceTest::peerOfAnotherUser()
         sockaddr_un address = {};
         address.sun_family = AF_UNIX;
         std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
-        if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
+        if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), size) != 0)
             ::_exit(2);
         ::send(fd, "show\n", 5, MSG_NOSIGNAL);
         char answer[8] = {};

@@ -20,10 +20,16 @@ def _folder_snapshot(folder):
     return snapshot
 
 
-def _launch(s, prog, log_name):
-    """Starts the program copy in prog, as the session starts its own, without waiting."""
+def _launch(s, prog, log_name, runtime=''):
+    """Starts the program copy in prog, as the session starts its own, without waiting;
+    with another XDG_RUNTIME_DIR when runtime is given (None: not set)."""
     log = open(os.path.join(s.root, log_name), 'wb')
-    return subprocess.Popen([os.path.join(prog, 'mirvak')], cwd=prog, env=s.app_env(), stdout=log,
+    env = s.app_env()
+    if runtime is None:
+        env.pop('XDG_RUNTIME_DIR')
+    elif runtime:
+        env['XDG_RUNTIME_DIR'] = runtime
+    return subprocess.Popen([os.path.join(prog, 'mirvak')], cwd=prog, env=env, stdout=log,
                             stderr=subprocess.STDOUT)
 
 
@@ -31,10 +37,10 @@ def _active_window(s):
     return s.run('xdotool', 'getactivewindow').strip()
 
 
-def _second_start(s, what):
+def _second_start(s, what, runtime=''):
     """Starts the program again on the session's folder: it must end with 0 within a second."""
     started = time.monotonic()
-    second = _launch(s, s.prog, 'second.log')
+    second = _launch(s, s.prog, 'second.log', runtime)
     try:
         status = second.wait(timeout=1.0)
     except subprocess.TimeoutExpired:
@@ -79,6 +85,17 @@ def scenario_one_copy_per_folder(s):
         took = max(took, _second_start(s, 'minimised'))
         s.wait_state(lambda st: st['active'], 'the minimised window shown and active', timeout=5)
         check(_active_window(s) == first, 'the active window is %s, not %s' % (_active_window(s), first))
+        # Started with another runtime folder, or none (after su, over ssh, from cron): the
+        # running copy is found all the same.
+        other_runtime = os.path.join(s.root, 'other-run')
+        os.makedirs(other_runtime, mode=0o700)
+        for what, runtime in (('without XDG_RUNTIME_DIR', None), ('with another XDG_RUNTIME_DIR', other_runtime)):
+            s.run('xdotool', 'windowactivate', '--sync', out.split()[0])
+            s.wait_state(lambda st: not st['active'], 'the other window active', timeout=5)
+            took = max(took, _second_start(s, what, runtime))
+            s.wait_state(lambda st: st['active'], 'the window active after a start %s' % what, timeout=5)
+            check(_active_window(s) == first, '%s: the active window is %s, not %s'
+                  % (what, _active_window(s), first))
         print('second start ended after %.2f s at most' % took)
         check(_folder_snapshot(s.prog) == before, 'the second starts changed the notes folder')
         check(beside.poll() is None, 'the copy for another folder ended with %s' % beside.poll())
@@ -170,8 +187,55 @@ def scenario_window_on_small_screen(s):
     check(_client_size(s) == [354, 411], 'the window is %r' % _client_size(s))
 
 
+def _fits_small_screen(s, screen, scale):
+    """Starts the program on a screen of `screen` pixels (width, height) at `scale`: its frame
+    must lie inside the screen, the status line on it, the window no larger than needed."""
+    width, height = screen
+    s.start_x(screen='%dx%dx24' % (width, height))
+    env = s.app_env()
+    if scale != 1:
+        s.app_env = lambda: dict(env, QT_SCALE_FACTOR=str(scale))
+    s.start_app()
+    # Framed by the window manager: the frame's size is known and the window placed again.
+    deadline = time.monotonic() + 5
+    while True:
+        frame = _frame(s)
+        inside = (frame[0] >= 0 and frame[1] >= 0 and frame[0] + frame[2] <= width
+                  and frame[1] + frame[3] <= height)
+        if inside or time.monotonic() > deadline:
+            break
+        time.sleep(0.1)
+    check(inside, 'the window with its frame %r sticks out of the %dx%d screen' % (frame, width, height))
+    # The status line, at the window's bottom, is on the screen (the probe gives its place
+    # in device-independent pixels).
+    status = s.state()['rects']['Panel1']
+    check(status[4] and (status[1] + status[3]) * scale <= height,
+          'the status line %r at scale %s is off the %dx%d screen' % (status, scale, width, height))
+    return frame
+
+
+def scenario_window_fits_800x600(s):
+    """On an 800x600 screen the window with its frame lies inside the screen, moved up."""
+    frame = _fits_small_screen(s, (800, 600), 1)
+    # It fits there without shrinking: only moved.
+    check(_client_size(s) == [354, 411], 'the window was resized to %r' % _client_size(s))
+    print('frame on 800x600: %r' % frame)
+
+
+def scenario_window_fits_scaled_1024x768(s):
+    """At twice the scale on 1024x768 the window is too tall for the screen: it shrinks to fit."""
+    frame = _fits_small_screen(s, (1024, 768), 2)
+    size = _client_size(s)
+    # 822 pixels tall at twice the scale do not fit 768: it is shorter, as wide as laid out.
+    check(size[0] == 708 and size[1] < 768, 'the window is %r' % size)
+    # It uses the screen's height, not less than it needs to.
+    check(frame[3] >= 768 - 4, 'the window %r shrank further than the screen asks' % frame)
+    print('frame on 1024x768 at scale 2: %r, window %r' % (frame, size))
+
+
 def scenario_command_line(s):
-    """--help and --version print and end with 0; without a display one line in both languages and 1."""
+    """--help and --version print and end with 0; without a display, or with one that cannot be
+    reached, one line in both languages and 1."""
     base = {key: value for key, value in os.environ.items()
             if key not in ('DISPLAY', 'WAYLAND_DISPLAY', 'QT_QPA_PLATFORM', 'XDG_SESSION_TYPE')}
     base.update({'LANG': 'ru_RU.UTF-8', 'LC_ALL': 'ru_RU.UTF-8', 'HOME': s.home, 'XDG_RUNTIME_DIR': s.runtime})
@@ -193,6 +257,14 @@ def scenario_command_line(s):
         check(result.returncode == 1 and len(lines) == 1 and 'DISPLAY' in lines[0] and 'WAYLAND_DISPLAY' in lines[0]
               and 'дисплея' in lines[0] and 'no display' in lines[0],
               'no display %r: %d %r' % (arguments, result.returncode, result.stderr))
+    # A display that is named but cannot be reached: one line in both languages and 1, not
+    # Qt's text about its plugins and an abort.
+    for variable, value in (('DISPLAY', ':97'), ('WAYLAND_DISPLAY', 'nowhere-0')):
+        result = run(**{variable: value})
+        lines = result.stderr.decode('utf-8', 'replace').splitlines()
+        check(result.returncode == 1 and len(lines) == 1 and ('%s=%s' % (variable, value)) in lines[0]
+              and 'нет связи с дисплеем' in lines[0] and 'cannot connect to the display' in lines[0],
+              '%s=%s: %d %r' % (variable, value, result.returncode, result.stderr))
     check(sorted(os.listdir(s.prog)) == before, 'files written: %r' % sorted(os.listdir(s.prog)))
 
 

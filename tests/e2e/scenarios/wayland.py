@@ -18,8 +18,9 @@ def _need(*tools):
         raise Failure('missing %s (Debian: sway wtype grim qt6-wayland)' % ', '.join(missing))
 
 
-def scenario_wayland_smoke(s):
-    """Natively on Wayland: typed text lands in note1.mvk and Alt+E shows the alarms page."""
+def _on_sway(s, drive):
+    """Runs drive(s, env, ids, runtime) with a headless sway (env: the Wayland session's
+    environment, ids: the user the programs run as, None for this one)."""
     _need('sway', 'wtype', 'grim')
     # sway refuses to run as root: the compositor and the program run as an ordinary user.
     ids = None
@@ -51,7 +52,7 @@ def scenario_wayland_smoke(s):
             sockets = [name for name in os.listdir(runtime) if name.startswith('wayland-') and '.' not in name]
         env['WAYLAND_DISPLAY'] = sockets[0]
         try:
-            _drive(s, env, ids, runtime)
+            drive(s, env, ids, runtime)
         except BaseException:
             os.makedirs(s.artifacts, exist_ok=True)
             shot = os.path.join(s.artifacts, 'wayland.png')
@@ -66,6 +67,11 @@ def scenario_wayland_smoke(s):
         stop(compositor)
 
 
+def scenario_wayland_smoke(s):
+    """Natively on Wayland: typed text lands in note1.mvk and Alt+E shows the alarms page."""
+    _on_sway(s, _drive)
+
+
 def _catches(pid, sig):
     try:
         with open('/proc/%d/status' % pid) as f:
@@ -77,7 +83,37 @@ def _catches(pid, sig):
     return False
 
 
-def _drive(s, env, ids, runtime):
+def _wtype(env, ids, *arguments):
+    """wtype with its documented pauses. Every call makes a new virtual keyboard with a keymap
+    of its own: a key sent before the client has taken that keymap is lost (-s: a pause
+    first), and keys sent back to back lose one of a repeated letter (-d: a pause between
+    keys). A bare Qt editor under the same sway loses keys without them just as the program
+    does, and none with them."""
+    subprocess.run(['wtype', '-s', '300', '-d', '20', *arguments], env=env, preexec_fn=as_user(ids), timeout=60,
+                   check=True)
+
+
+def scenario_wayland_many_keys(s):
+    """Some three hundred keys typed on Wayland, repeated letters among them: every one is in note1.mvk."""
+    def drive(s, env, ids, runtime):
+        _start_app(s, env, ids, runtime)
+        chunks = ['hhh', 'Hello, world. ', 'hhhhhhhhhh', 'qwertyuiop asdfghjkl ', 'zzz 0123456789 ',
+                  'aaaaaaaaaaaaaaaaaaaa', 'The quick brown fox jumps over the lazy dog. ', 'ooo ppp lll ',
+                  'mississippi ', 'bookkeeper 1000 ', 'ABCDEFGHIJKLMNOPQRSTUVWXYZ ', 'x' * 30,
+                  'abcdefghijklmnopqrstuvwxyz ', 'eee fff ggg hhh ', '... ,,, !!! ', 'hhh kkk nnn ttt ', 'the end. ']
+        typed = ''
+        note1 = os.path.join(s.prog, 'note1.mvk')
+        for chunk in chunks:
+            _wtype(env, ids, chunk)
+            typed += chunk
+            s.wait_file(note1, lambda data: data == line_file_bytes(typed), 'all %d keys so far' % len(typed))
+        check(len(typed) >= 300, 'only %d keys typed' % len(typed))
+        print('%d keys typed in %d calls, all arrived' % (len(typed), len(chunks)))
+    _on_sway(s, drive)
+
+
+def _start_app(s, env, ids, runtime):
+    """Starts the program on the Wayland session and waits for its window."""
     # No DISPLAY and no platform named: the program picks Wayland itself.
     app_env = dict(env, MIRVAK_STATE_FILE=os.path.join(runtime, 'state.json'), NO_AT_BRIDGE='1')
     s.state_file = app_env['MIRVAK_STATE_FILE']
@@ -94,13 +130,12 @@ def _drive(s, env, ids, runtime):
     with open('/proc/%d/maps' % s.app.pid) as f:
         check('libqwayland' in f.read(), 'the program does not run on the Wayland platform')
 
-    def wtype(*arguments):
-        # A pause first: a new virtual keyboard's first key may come before its keymap.
-        subprocess.run(['wtype', '-s', '300', *arguments], env=env, preexec_fn=as_user(ids), timeout=20,
-                       check=True)
+
+def _drive(s, env, ids, runtime):
+    _start_app(s, env, ids, runtime)
 
     text = 'Wayland, 42'
-    wtype(text)
+    _wtype(env, ids, text)
     s.wait_file(os.path.join(s.prog, 'note1.mvk'), lambda data: data == line_file_bytes(text), 'the typed text')
-    wtype('-M', 'alt', '-k', 'e', '-m', 'alt')
+    _wtype(env, ids, '-M', 'alt', '-k', 'e', '-m', 'alt')
     s.wait_state(lambda st: st['pages']['all_PageControl'] == 'TabSheet_BUDIL', 'Alt+E shows the alarms page')
