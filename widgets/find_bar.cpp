@@ -66,7 +66,7 @@ FindBar *FindBar::of(QPlainTextEdit *box)
     return bar;
 }
 
-FindBar::FindBar(QPlainTextEdit *box) : QFrame(box->parentWidget()), m_box(box)
+FindBar::FindBar(QPlainTextEdit *box) : QFrame(box->parentWidget()), m_box(box), m_boxObject(box)
 {
     setObjectName(box->objectName() + QStringLiteral("_find"));
     setAccessibleName(QStringLiteral("Поиск в тексте"));
@@ -479,7 +479,9 @@ void FindBar::highlight()
 
 bool FindBar::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_box) {
+    // Compared as an object: the box's own destruction passes here too, when it is no
+    // longer a text box and QPointer's cast to one would be undefined.
+    if (watched == m_boxObject) {
         if (event->type() == QEvent::Resize)
             QTimer::singleShot(0, this, [this] { highlight(); });
         if (event->type() == QEvent::KeyPress && !isHidden()

@@ -83,6 +83,7 @@ private:
     bool stale() const;
 
     QPointer<QPlainTextEdit> m_box;
+    const QObject *m_boxObject;
     QLineEdit *m_field = nullptr;
     QLabel *m_status = nullptr;
     QLabel *m_wrap = nullptr;
