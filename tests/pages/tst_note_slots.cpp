@@ -3,7 +3,7 @@
 // what happens when a slot file cannot be written, read or created; a change saved right
 // after the frame that shows it, and the memo's capacity on a slot's load.
 
-#include "app_helpers.h"
+#include "app/app_helpers.h"
 
 #include "platform/desktop.h"
 #include "platform/line_file.h"
