@@ -21,6 +21,7 @@
 
 #include "app/mainf.h"
 #include "pages/note_slots.h"
+#include "platform/application.h"
 #include "platform/desktop.h"
 #include "platform/line_file.h"
 #include "text/code_page_1251.h"

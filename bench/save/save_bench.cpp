@@ -19,6 +19,7 @@
 
 #include "app/mainf.h"
 #include "pages/note_slots.h"
+#include "platform/application.h"
 #include "platform/desktop.h"
 #include "platform/line_file.h"
 #include "widgets/control_state.h"

@@ -5,7 +5,7 @@
 
 #include "app/app_helpers.h"
 
-#include "platform/desktop.h"
+#include "platform/application.h"
 #include "platform/line_file.h"
 #include "platform/paths.h"
 #include "text/code_page_1251.h"

@@ -2,6 +2,7 @@
 // "calc.exe", and that a started program really runs detached with its arguments.
 
 #include "platform/desktop.h"
+#include "platform/fonts.h"
 
 #include <QDir>
 #include <QFile>
