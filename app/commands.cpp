@@ -84,7 +84,8 @@ void Tmainf::setupCommands()
     });
     qApp->installEventFilter(m_keys);
 
-    platform::connectGuarded(ui->PageControl_note, &QTabWidget::currentChanged, this, &Tmainf::PageControl_noteChange);
+    platform::connectGuarded(m_ui->PageControl_note, &QTabWidget::currentChanged, this,
+                             &Tmainf::PageControl_noteChange);
 }
 
 QAction *Tmainf::command(const QString &name) const
@@ -98,60 +99,60 @@ QAction *Tmainf::command(const QString &name) const
 
 void Tmainf::Action1_1Execute()
 {
-    widgets::selectPage(ui->all_PageControl, ui->TabSheet_NOTE);
-    widgets::selectPage(ui->PageControl_note, ui->TabSheet__NOTE);
+    widgets::selectPage(m_ui->all_PageControl, m_ui->TabSheet_NOTE);
+    widgets::selectPage(m_ui->PageControl_note, m_ui->TabSheet__NOTE);
 }
 
 void Tmainf::Action1_2Execute()
 {
-    widgets::selectPage(ui->all_PageControl, ui->TabSheet_NOTE);
-    widgets::selectPage(ui->PageControl_note, ui->TabSheet__LINKS);
+    widgets::selectPage(m_ui->all_PageControl, m_ui->TabSheet_NOTE);
+    widgets::selectPage(m_ui->PageControl_note, m_ui->TabSheet__LINKS);
 }
 
 void Tmainf::Action1_3Execute()
 {
-    widgets::selectPage(ui->all_PageControl, ui->TabSheet_NOTE);
-    widgets::selectPage(ui->PageControl_note, ui->TabSheet_KALK);
+    widgets::selectPage(m_ui->all_PageControl, m_ui->TabSheet_NOTE);
+    widgets::selectPage(m_ui->PageControl_note, m_ui->TabSheet_KALK);
 }
 
 void Tmainf::Action1_4Execute()
 {
-    widgets::selectPage(ui->all_PageControl, ui->TabSheet_NOTE);
-    widgets::selectPage(ui->PageControl_note, ui->TabSheet_BUFER);
+    widgets::selectPage(m_ui->all_PageControl, m_ui->TabSheet_NOTE);
+    widgets::selectPage(m_ui->PageControl_note, m_ui->TabSheet_BUFER);
 }
 
 void Tmainf::Action1_5Execute()
 {
-    widgets::selectPage(ui->all_PageControl, ui->TabSheet_NOTE);
-    widgets::selectPage(ui->PageControl_note, ui->TabSheet_HELP);
+    widgets::selectPage(m_ui->all_PageControl, m_ui->TabSheet_NOTE);
+    widgets::selectPage(m_ui->PageControl_note, m_ui->TabSheet_HELP);
 }
 
-void Tmainf::Action2_1Execute() { widgets::selectPage(ui->all_PageControl, ui->TabSheet_ORG); }
+void Tmainf::Action2_1Execute() { widgets::selectPage(m_ui->all_PageControl, m_ui->TabSheet_ORG); }
 
-void Tmainf::Action3_1Execute() { widgets::selectPage(ui->all_PageControl, ui->TabSheet_BUDIL); }
+void Tmainf::Action3_1Execute() { widgets::selectPage(m_ui->all_PageControl, m_ui->TabSheet_BUDIL); }
 
-void Tmainf::Action4_1Execute() { widgets::selectPage(ui->all_PageControl, ui->TabSheet_OPTION); }
+void Tmainf::Action4_1Execute() { widgets::selectPage(m_ui->all_PageControl, m_ui->TabSheet_OPTION); }
 
-void Tmainf::Action5_1Execute() { widgets::selectPage(ui->all_PageControl, ui->TabSheet_ABOUT); }
+void Tmainf::Action5_1Execute() { widgets::selectPage(m_ui->all_PageControl, m_ui->TabSheet_ABOUT); }
 
 void Tmainf::PageControl_noteChange()
 {
-    QWidget *page = ui->PageControl_note->currentWidget();
-    if (page == ui->TabSheet__NOTE) {
-        ui->TabSheet__NOTE->memo()->setFocus();
-    } else if (page == ui->TabSheet__LINKS) {
-        ui->TabSheet__LINKS->memo()->setFocus();
-    } else if (page == ui->TabSheet_KALK) {
-        ui->TabSheet_KALK->focusDisplay();
-    } else if (page == ui->TabSheet_BUFER) {
-        ui->TabSheet_BUFER->fill();
+    QWidget *page = m_ui->PageControl_note->currentWidget();
+    if (page == m_ui->TabSheet__NOTE) {
+        m_ui->TabSheet__NOTE->memo()->setFocus();
+    } else if (page == m_ui->TabSheet__LINKS) {
+        m_ui->TabSheet__LINKS->memo()->setFocus();
+    } else if (page == m_ui->TabSheet_KALK) {
+        m_ui->TabSheet_KALK->focusDisplay();
+    } else if (page == m_ui->TabSheet_BUFER) {
+        m_ui->TabSheet_BUFER->fill();
     }
 }
 
-void Tmainf::Alt1Execute() { ui->TabSheet__NOTE->s1Click(); }
-void Tmainf::Alt2Execute() { ui->TabSheet__NOTE->s2Click(); }
-void Tmainf::Alt3Execute() { ui->TabSheet__NOTE->s3Click(); }
-void Tmainf::Alt4Execute() { ui->TabSheet__NOTE->s4Click(); }
-void Tmainf::Alt5Execute() { ui->TabSheet__NOTE->s5Click(); }
+void Tmainf::Alt1Execute() { m_ui->TabSheet__NOTE->s1Click(); }
+void Tmainf::Alt2Execute() { m_ui->TabSheet__NOTE->s2Click(); }
+void Tmainf::Alt3Execute() { m_ui->TabSheet__NOTE->s3Click(); }
+void Tmainf::Alt4Execute() { m_ui->TabSheet__NOTE->s4Click(); }
+void Tmainf::Alt5Execute() { m_ui->TabSheet__NOTE->s5Click(); }
 
-void Tmainf::alarmExecute() { ui->TabSheet_BUDIL->alarm(); }
+void Tmainf::alarmExecute() { m_ui->TabSheet_BUDIL->alarm(); }

@@ -145,7 +145,7 @@ private:
     widgets::Memo *organizerMemo();
     void placeOnScreen();
 
-    std::unique_ptr<Ui::Tmainf> ui;
+    std::unique_ptr<Ui::Tmainf> m_ui;
     widgets::KeyRouter *m_keys = nullptr;
     QList<QAction *> m_actions;
     widgets::NoteSearch *m_noteSearch = nullptr;
