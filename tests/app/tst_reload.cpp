@@ -6,7 +6,6 @@
 #include "about/about_page.h"
 
 #include "about/logo_animation.h"
-#include "app/texts.h"
 #include "calc/calc_engine.h"
 #include "pages/help_banner.h"
 
@@ -137,7 +136,7 @@ void TestReload::firstStart()
     QCOMPARE(QFileInfo(f.path(QStringLiteral("note1.mvk"))).size(), 0);
     QCOMPARE(listing(f), expectedListing);
     QCOMPARE(tagOf(f.child("ps")), 1);
-    QCOMPARE(f.child<QLabel>("chL")->text(), app::kStatusNormal);
+    QCOMPARE(f.child<QLabel>("chL")->text(), kStatusNormal);
     QCOMPARE(currentPage(f, "all_PageControl"), QStringLiteral("TabSheet_NOTE"));
     QCOMPARE(currentPage(f, "PageControl_note"), QStringLiteral("TabSheet__NOTE"));
     QVERIFY(f.child<QRadioButton>("RadioButton4")->isChecked());
@@ -149,7 +148,7 @@ void TestReload::firstStart()
     // Showing the window writes nothing and keeps the pages and the status text.
     f.show();
     QCOMPARE(listing(f), expectedListing);
-    QCOMPARE(f.child<QLabel>("chL")->text(), app::kStatusNormal);
+    QCOMPARE(f.child<QLabel>("chL")->text(), kStatusNormal);
     QCOMPARE(currentPage(f, "PageControl_note"), QStringLiteral("TabSheet__NOTE"));
     QCOMPARE(QApplication::focusWidget(), memo(f, "note"));
 }
@@ -164,7 +163,7 @@ void TestReload::launcherNoticeLoggedAtStart()
     f.create();
 
     QCOMPARE(errorLines(f), QStringList{kHeader} + kFourMissing + QStringList{notice});
-    QCOMPARE(f.child<QLabel>("chL")->text(), app::kStatusNotice);
+    QCOMPARE(f.child<QLabel>("chL")->text(), kStatusNotice);
     QVERIFY(!qEnvironmentVariableIsSet("MIRVAK_NOTICE"));
 }
 
@@ -222,7 +221,7 @@ void TestReload::emptyStartupNoteName()
     QCOMPARE(added, (QStringList{QStringLiteral("Не существует файла: \"\""), missing(QStringLiteral("LINKS.mvk")),
                                  missing(QStringLiteral("HELP.hlp")), missing(QStringLiteral("LOGO HELP.hlp"))}));
     // The lines raised the notice on the way; the reload ends with the normal text.
-    QCOMPARE(f.child<QLabel>("chL")->text(), app::kStatusNormal);
+    QCOMPARE(f.child<QLabel>("chL")->text(), kStatusNormal);
     QVERIFY(f.desktop.errors.isEmpty());
 }
 
@@ -321,7 +320,7 @@ void TestReload::missingHelpWhileVisible()
     QCOMPARE(errorLines(f).count(line), loggedBefore + 1);
     QCOMPARE(memo(f, "HELP")->text(), expected);
     QCOMPARE(f.read(QStringLiteral("HELP.hlp")), written);
-    QCOMPARE(f.child<QLabel>("chL")->text(), app::kStatusNormal);
+    QCOMPARE(f.child<QLabel>("chL")->text(), kStatusNormal);
 }
 
 void TestReload::helpFolderWhileVisible()
@@ -338,7 +337,7 @@ void TestReload::helpFolderWhileVisible()
     QCOMPARE(added.mid(at, 3), (QStringList{missing(QStringLiteral("HELP.hlp")),
                                             QStringLiteral("Ошибка в записи файла \"HELP\" — на месте файла папка"),
                                             missing(QStringLiteral("LOGO HELP.hlp"))}));
-    QCOMPARE(f.child<QLabel>("chL")->text(), app::kStatusNormal);
+    QCOMPARE(f.child<QLabel>("chL")->text(), kStatusNormal);
     QVERIFY(QFileInfo(f.path(QStringLiteral("HELP.hlp"))).isDir());
 }
 
@@ -437,7 +436,7 @@ void TestReload::unreadableFileAtStartup()
     QCOMPARE(errorLines(f), QStringList{kHeader} + kFourMissing.mid(0, loggedBefore));
     QVERIFY(f.child<QRadioButton>("RadioButton4")->isChecked());
     QCOMPARE(exists(f, slotFile(1)), name == slotFile(1));
-    QCOMPARE(f.child<QLabel>("chL")->text(), loggedBefore > 0 ? app::kStatusNotice : app::kStatusNormal);
+    QCOMPARE(f.child<QLabel>("chL")->text(), loggedBefore > 0 ? kStatusNotice : kStatusNormal);
     // The window opens on the layout's pages.
     QCOMPARE(currentPage(f, "all_PageControl"), QStringLiteral("TabSheet_OPTION"));
     QCOMPARE(currentPage(f, "PageControl1"), QStringLiteral("tin"));
@@ -562,7 +561,7 @@ void TestReload::unsavedTypingIsReportedOnce()
 
     type(memo(f, "note"), QStringLiteral("ab"));
     QCOMPARE(errorLines(f).count(line), 1);
-    QCOMPARE(f.child<QLabel>("chL")->text(), app::kStatusNotice);
+    QCOMPARE(f.child<QLabel>("chL")->text(), kStatusNotice);
     QCOMPARE(f.read(slotFile(2)), QByteArray("two"));
 
     // A slot becomes current: saving resumes, and the next time no slot is current the
