@@ -147,17 +147,17 @@ widgets::NoteSearch &Tmainf::noteSearch()
     const auto opener = [this](int index) -> QPlainTextEdit * {
         if (index < kSlotCount) {
             const int slot = index + 1;
-            Action1_1Execute();
+            command(QStringLiteral("Action1_1"))->trigger();
             // As Alt+N selects it: its file is read into the notepad.
             if (noteSlots().currentSlot() != slot)
                 command(QStringLiteral("Alt%1").arg(slot))->trigger();
             return noteSlots().currentSlot() == slot ? noteSlots().memo() : nullptr;
         }
         if (index == kSlotCount) {
-            Action1_2Execute();
+            command(QStringLiteral("Action1_2"))->trigger();
             return linksPage().memo();
         }
-        Action2_1Execute();
+        command(QStringLiteral("Action2_1"))->trigger();
         return organizerMemo();
     };
     m_noteSearch = new widgets::NoteSearch(sources, opener, this);

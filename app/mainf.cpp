@@ -38,8 +38,6 @@
 #include <QToolButton>
 #include <QWindow>
 
-Tmainf *mainf = nullptr;
-
 namespace {
 
 // The keyboard's order through the window's controls, across the pages.
@@ -70,7 +68,6 @@ const char *const kTabOrder[] = {
 
 Tmainf::Tmainf(QWidget *parent) : QMainWindow(parent), m_ui(std::make_unique<Ui::Tmainf>())
 {
-    mainf = this;
     m_ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint);
@@ -101,8 +98,6 @@ Tmainf::~Tmainf()
 {
     // The last change's save, if it still waits, goes out while the notepad exists.
     m_ui->TabSheet__NOTE->flushSave();
-    if (mainf == this)
-        mainf = nullptr;
 }
 
 void Tmainf::ensurePages()
@@ -232,15 +227,12 @@ app::StatusLine &Tmainf::statusLine() { return *m_ui->Panel1; }
 pages::NoteSlots &Tmainf::noteSlots() { return *m_ui->TabSheet__NOTE; }
 pages::LinksPage &Tmainf::linksPage() { return *m_ui->TabSheet__LINKS; }
 pages::HelpPage &Tmainf::helpPage() { return *m_ui->TabSheet_HELP; }
-pages::ClipboardPage &Tmainf::clipboardPage() { return *m_ui->TabSheet_BUFER; }
 pages::OrganizerPage &Tmainf::organizerPage() { return *m_ui->TabSheet_ORG; }
 calc::CalcPage &Tmainf::calcPage() { return *m_ui->TabSheet_KALK; }
 calc::Calculator &Tmainf::calculator() { return m_ui->TabSheet_KALK->calculator(); }
 options::InterfacePage &Tmainf::interfacePage() { return *m_ui->TabSheet9; }
 options::FilesPage &Tmainf::filesPage() { return *m_ui->TabSheet1; }
-options::ErrorsPage &Tmainf::errorsPage() { return *m_ui->TabSheet2; }
 options::ConfigPage &Tmainf::configPage() { return *m_ui->TabSheet3; }
-options::InstallPage &Tmainf::installPage() { return *m_ui->tin; }
 alarms::AlarmsPage &Tmainf::alarmsPage() { return *m_ui->TabSheet_BUDIL; }
 about::AboutPage &Tmainf::aboutPage() { return *m_ui->TabSheet_ABOUT; }
 

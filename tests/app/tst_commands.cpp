@@ -189,7 +189,6 @@ void TestCommands::hiddenUntilShown()
     WindowFixture f;
     Tmainf &w = f.create();
     QVERIFY(!w.visibleFlag());
-    QCOMPARE(mainf, &w);
     f.show();
     QVERIFY(w.visibleFlag());
     // Minimising does not clear it.
