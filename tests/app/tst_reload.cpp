@@ -40,14 +40,18 @@ QStringList listing(const WindowFixture &f)
     return entries;
 }
 
-void verifyBothScrollBars(const WindowFixture &f)
+// The memos of the notepad, the links and the clipboard that do not show both scroll bars
+// always (their mode, or either bar's policy); empty when all three do.
+QStringList memosWithoutBothScrollBars(const WindowFixture &f)
 {
+    QStringList wrong;
     for (const char *name : {"note", "links", "bufer"}) {
         widgets::Memo *m = memo(f, name);
-        QCOMPARE(m->scrollBars(), widgets::ScrollBars::Both);
-        QCOMPARE(m->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-        QCOMPARE(m->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        if (m->scrollBars() != widgets::ScrollBars::Both || m->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOn
+            || m->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOn)
+            wrong << QString::fromLatin1(name);
     }
+    return wrong;
 }
 
 // The text a line list has after adding one line, as the memo's append makes it.
@@ -141,7 +145,7 @@ void TestReload::firstStart()
     QCOMPARE(currentPage(f, "PageControl_note"), QStringLiteral("TabSheet__NOTE"));
     QVERIFY(f.child<QRadioButton>("RadioButton4")->isChecked());
     QVERIFY(!f.child<QRadioButton>("RadioButton1")->isChecked());
-    verifyBothScrollBars(f);
+    QCOMPARE(memosWithoutBothScrollBars(f), QStringList());
     QVERIFY(!f.child<QPushButton>("configRL")->isEnabled());
     QVERIFY(f.desktop.errors.isEmpty());
 
@@ -246,7 +250,7 @@ void TestReload::reloadRestoresBothScrollBars()
     pressF5(f);
     QVERIFY(f.child<QRadioButton>("RadioButton4")->isChecked());
     QVERIFY(!f.child<QRadioButton>(radio.toLatin1().constData())->isChecked());
-    verifyBothScrollBars(f);
+    QCOMPARE(memosWithoutBothScrollBars(f), QStringList());
 }
 
 void TestReload::configBackupEnablesRestore_data()
