@@ -24,33 +24,49 @@
 
 namespace {
 
+// What a command does, given the window and its form; null for a command without a handler.
+using Run = void (*)(Tmainf &window, Ui::Tmainf &ui);
+
 struct CommandRow {
     const char *name;
     QKeyCombination key;
-    void (Tmainf::*handler)();
+    Run run;
 };
+
+// Shows a page of the notes page: the notes page first, then the page in it.
+void showNotesPage(Ui::Tmainf &ui, QWidget *page)
+{
+    widgets::selectPage(ui.all_PageControl, ui.TabSheet_NOTE);
+    widgets::selectPage(ui.PageControl_note, page);
+}
 
 // In the table's order. Commands without a handler do nothing when executed.
 const CommandRow kCommands[] = {
-    {"Action1_1", Qt::ALT | Qt::Key_Q, &Tmainf::Action1_1Execute},
-    {"Action1_2", Qt::ALT | Qt::Key_A, &Tmainf::Action1_2Execute},
-    {"Action1_3", Qt::ALT | Qt::Key_Z, &Tmainf::Action1_3Execute},
-    {"Action1_4", Qt::ALT | Qt::Key_X, &Tmainf::Action1_4Execute},
-    {"Action1_5", Qt::ALT | Qt::Key_C, &Tmainf::Action1_5Execute},
-    {"Action2_1", Qt::ALT | Qt::Key_W, &Tmainf::Action2_1Execute},
-    {"Action3_1", Qt::ALT | Qt::Key_E, &Tmainf::Action3_1Execute},
-    {"Action4_1", Qt::ALT | Qt::Key_R, &Tmainf::Action4_1Execute},
-    {"Action5_1", Qt::ALT | Qt::Key_T, &Tmainf::Action5_1Execute},
+    {"Action1_1", Qt::ALT | Qt::Key_Q, [](Tmainf &, Ui::Tmainf &ui) { showNotesPage(ui, ui.TabSheet__NOTE); }},
+    {"Action1_2", Qt::ALT | Qt::Key_A, [](Tmainf &, Ui::Tmainf &ui) { showNotesPage(ui, ui.TabSheet__LINKS); }},
+    {"Action1_3", Qt::ALT | Qt::Key_Z, [](Tmainf &, Ui::Tmainf &ui) { showNotesPage(ui, ui.TabSheet_KALK); }},
+    {"Action1_4", Qt::ALT | Qt::Key_X, [](Tmainf &, Ui::Tmainf &ui) { showNotesPage(ui, ui.TabSheet_BUFER); }},
+    {"Action1_5", Qt::ALT | Qt::Key_C, [](Tmainf &, Ui::Tmainf &ui) { showNotesPage(ui, ui.TabSheet_HELP); }},
+    {"Action2_1", Qt::ALT | Qt::Key_W,
+     [](Tmainf &, Ui::Tmainf &ui) { widgets::selectPage(ui.all_PageControl, ui.TabSheet_ORG); }},
+    {"Action3_1", Qt::ALT | Qt::Key_E,
+     [](Tmainf &, Ui::Tmainf &ui) { widgets::selectPage(ui.all_PageControl, ui.TabSheet_BUDIL); }},
+    {"Action4_1", Qt::ALT | Qt::Key_R,
+     [](Tmainf &, Ui::Tmainf &ui) { widgets::selectPage(ui.all_PageControl, ui.TabSheet_OPTION); }},
+    {"Action5_1", Qt::ALT | Qt::Key_T,
+     [](Tmainf &, Ui::Tmainf &ui) { widgets::selectPage(ui.all_PageControl, ui.TabSheet_ABOUT); }},
     {"ooooooooooooooo1", QKeyCombination(), nullptr},
-    {"RESTART", QKeyCombination(Qt::Key_F5), &Tmainf::RESTARTExecute},
+    {"RESTART", QKeyCombination(Qt::Key_F5), [](Tmainf &window, Ui::Tmainf &) { window.RESTARTExecute(); }},
     {"ConfigA", QKeyCombination(), nullptr},
-    {"alarm", QKeyCombination(), &Tmainf::alarmExecute},
+    // The clock runs it after every tick: the alarms page rings the entries that are due.
+    {"alarm", QKeyCombination(), [](Tmainf &, Ui::Tmainf &ui) { ui.TabSheet_BUDIL->alarm(); }},
     {"install", QKeyCombination(), nullptr},
-    {"Alt1", Qt::ALT | Qt::Key_1, &Tmainf::Alt1Execute},
-    {"Alt2", Qt::ALT | Qt::Key_2, &Tmainf::Alt2Execute},
-    {"Alt3", Qt::ALT | Qt::Key_3, &Tmainf::Alt3Execute},
-    {"Alt4", Qt::ALT | Qt::Key_4, &Tmainf::Alt4Execute},
-    {"Alt5", Qt::ALT | Qt::Key_5, &Tmainf::Alt5Execute},
+    // Alt1..Alt5 perform the click of the slot buttons s1..s5.
+    {"Alt1", Qt::ALT | Qt::Key_1, [](Tmainf &, Ui::Tmainf &ui) { ui.TabSheet__NOTE->s1Click(); }},
+    {"Alt2", Qt::ALT | Qt::Key_2, [](Tmainf &, Ui::Tmainf &ui) { ui.TabSheet__NOTE->s2Click(); }},
+    {"Alt3", Qt::ALT | Qt::Key_3, [](Tmainf &, Ui::Tmainf &ui) { ui.TabSheet__NOTE->s3Click(); }},
+    {"Alt4", Qt::ALT | Qt::Key_4, [](Tmainf &, Ui::Tmainf &ui) { ui.TabSheet__NOTE->s4Click(); }},
+    {"Alt5", Qt::ALT | Qt::Key_5, [](Tmainf &, Ui::Tmainf &ui) { ui.TabSheet__NOTE->s5Click(); }},
 };
 
 } // namespace
@@ -64,8 +80,10 @@ void Tmainf::setupCommands()
             action->setShortcut(QKeySequence(row.key));
         action->setShortcutContext(Qt::WindowShortcut);
         addAction(action);
-        if (row.handler)
-            platform::connectGuarded(action, &QAction::triggered, this, row.handler);
+        if (const Run run = row.run) {
+            connect(action, &QAction::triggered, this,
+                    [this, run] { platform::guarded([this, run] { run(*this, *m_ui); }); });
+        }
         m_actions.append(action);
     }
 
@@ -84,7 +102,8 @@ void Tmainf::setupCommands()
     });
     qApp->installEventFilter(m_keys);
 
-    platform::connectGuarded(ui->PageControl_note, &QTabWidget::currentChanged, this, &Tmainf::PageControl_noteChange);
+    platform::connectGuarded(m_ui->PageControl_note, &QTabWidget::currentChanged, this,
+                             &Tmainf::PageControl_noteChange);
 }
 
 QAction *Tmainf::command(const QString &name) const
@@ -96,62 +115,16 @@ QAction *Tmainf::command(const QString &name) const
     return nullptr;
 }
 
-void Tmainf::Action1_1Execute()
-{
-    widgets::selectPage(ui->all_PageControl, ui->TabSheet_NOTE);
-    widgets::selectPage(ui->PageControl_note, ui->TabSheet__NOTE);
-}
-
-void Tmainf::Action1_2Execute()
-{
-    widgets::selectPage(ui->all_PageControl, ui->TabSheet_NOTE);
-    widgets::selectPage(ui->PageControl_note, ui->TabSheet__LINKS);
-}
-
-void Tmainf::Action1_3Execute()
-{
-    widgets::selectPage(ui->all_PageControl, ui->TabSheet_NOTE);
-    widgets::selectPage(ui->PageControl_note, ui->TabSheet_KALK);
-}
-
-void Tmainf::Action1_4Execute()
-{
-    widgets::selectPage(ui->all_PageControl, ui->TabSheet_NOTE);
-    widgets::selectPage(ui->PageControl_note, ui->TabSheet_BUFER);
-}
-
-void Tmainf::Action1_5Execute()
-{
-    widgets::selectPage(ui->all_PageControl, ui->TabSheet_NOTE);
-    widgets::selectPage(ui->PageControl_note, ui->TabSheet_HELP);
-}
-
-void Tmainf::Action2_1Execute() { widgets::selectPage(ui->all_PageControl, ui->TabSheet_ORG); }
-
-void Tmainf::Action3_1Execute() { widgets::selectPage(ui->all_PageControl, ui->TabSheet_BUDIL); }
-
-void Tmainf::Action4_1Execute() { widgets::selectPage(ui->all_PageControl, ui->TabSheet_OPTION); }
-
-void Tmainf::Action5_1Execute() { widgets::selectPage(ui->all_PageControl, ui->TabSheet_ABOUT); }
-
 void Tmainf::PageControl_noteChange()
 {
-    QWidget *page = ui->PageControl_note->currentWidget();
-    if (page == ui->TabSheet__NOTE) {
-        ui->TabSheet__NOTE->memo()->setFocus();
-    } else if (page == ui->TabSheet__LINKS) {
-        ui->TabSheet__LINKS->memo()->setFocus();
-    } else if (page == ui->TabSheet_KALK) {
-        ui->TabSheet_KALK->focusDisplay();
-    } else if (page == ui->TabSheet_BUFER) {
-        ui->TabSheet_BUFER->fill();
+    QWidget *page = m_ui->PageControl_note->currentWidget();
+    if (page == m_ui->TabSheet__NOTE) {
+        m_ui->TabSheet__NOTE->memo()->setFocus();
+    } else if (page == m_ui->TabSheet__LINKS) {
+        m_ui->TabSheet__LINKS->memo()->setFocus();
+    } else if (page == m_ui->TabSheet_KALK) {
+        m_ui->TabSheet_KALK->focusDisplay();
+    } else if (page == m_ui->TabSheet_BUFER) {
+        m_ui->TabSheet_BUFER->fill();
     }
 }
-
-void Tmainf::Alt1Execute() { ui->TabSheet__NOTE->s1Click(); }
-void Tmainf::Alt2Execute() { ui->TabSheet__NOTE->s2Click(); }
-void Tmainf::Alt3Execute() { ui->TabSheet__NOTE->s3Click(); }
-void Tmainf::Alt4Execute() { ui->TabSheet__NOTE->s4Click(); }
-void Tmainf::Alt5Execute() { ui->TabSheet__NOTE->s5Click(); }
-
-void Tmainf::alarmExecute() { ui->TabSheet_BUDIL->alarm(); }

@@ -70,11 +70,11 @@ QPlainTextEdit *Tmainf::findTarget() const
     }
     if (auto *memo = qobject_cast<widgets::Memo *>(focus); memo && memo->window() == this)
         return memo;
-    QWidget *page = ui->all_PageControl->currentWidget();
-    if (page == ui->TabSheet_NOTE)
-        page = ui->PageControl_note->currentWidget();
-    else if (page == ui->TabSheet_OPTION)
-        page = ui->PageControl1->currentWidget();
+    QWidget *page = m_ui->all_PageControl->currentWidget();
+    if (page == m_ui->TabSheet_NOTE)
+        page = m_ui->PageControl_note->currentWidget();
+    else if (page == m_ui->TabSheet_OPTION)
+        page = m_ui->PageControl1->currentWidget();
     widgets::Memo *tallest = nullptr;
     for (widgets::Memo *memo : page->findChildren<widgets::Memo *>()) {
         if (memo->isVisibleTo(page) && (!tallest || memo->height() > tallest->height()))
@@ -121,8 +121,8 @@ void Tmainf::findAllExecute()
 
 widgets::Memo *Tmainf::organizerMemo()
 {
-    ui->TabSheet_ORG->ensureLook();
-    return ui->TabSheet_ORG->findChild<widgets::Memo *>(QStringLiteral("Memo1"));
+    m_ui->TabSheet_ORG->ensureLook();
+    return m_ui->TabSheet_ORG->findChild<widgets::Memo *>(QStringLiteral("Memo1"));
 }
 
 widgets::NoteSearch &Tmainf::noteSearch()
@@ -147,17 +147,17 @@ widgets::NoteSearch &Tmainf::noteSearch()
     const auto opener = [this](int index) -> QPlainTextEdit * {
         if (index < kSlotCount) {
             const int slot = index + 1;
-            Action1_1Execute();
+            command(QStringLiteral("Action1_1"))->trigger();
             // As Alt+N selects it: its file is read into the notepad.
             if (noteSlots().currentSlot() != slot)
                 command(QStringLiteral("Alt%1").arg(slot))->trigger();
             return noteSlots().currentSlot() == slot ? noteSlots().memo() : nullptr;
         }
         if (index == kSlotCount) {
-            Action1_2Execute();
+            command(QStringLiteral("Action1_2"))->trigger();
             return linksPage().memo();
         }
-        Action2_1Execute();
+        command(QStringLiteral("Action2_1"))->trigger();
         return organizerMemo();
     };
     m_noteSearch = new widgets::NoteSearch(sources, opener, this);

@@ -3,11 +3,12 @@
 
 #include "about/about_page.h"
 #include "pages/help_banner.h"
+#include "platform/application.h"
 #include "platform/desktop.h"
 #include "platform/display.h"
 #include "platform/paths.h"
-#include "platform/quit_signals.h"
 #include "platform/session_bus.h"
+#include "platform/signal_pipe.h"
 #include "platform/single_instance.h"
 #include "platform/taskbar.h"
 #include "widgets/deferred_look.h"
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QFont>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -162,8 +164,8 @@ int main(int argc, char *argv[])
                      [&window] { platform::bringToFront(&window); });
     // SIGTERM, SIGHUP and SIGINT end the program as closing the window does, and the
     // session manager's end of the session saves first too.
-    platform::QuitSignals quitSignals;
-    QObject::connect(&quitSignals, &platform::QuitSignals::quitRequested, &window, [&window] {
+    platform::SignalPipe quitSignals({SIGTERM, SIGHUP, SIGINT});
+    QObject::connect(&quitSignals, &platform::SignalPipe::raised, &window, [&window] {
         window.finishWork();
         window.close();
         QApplication::quit();

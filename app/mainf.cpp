@@ -38,8 +38,6 @@
 #include <QToolButton>
 #include <QWindow>
 
-Tmainf *mainf = nullptr;
-
 namespace {
 
 // The keyboard's order through the window's controls, across the pages.
@@ -68,10 +66,9 @@ const char *const kTabOrder[] = {
 
 } // namespace
 
-Tmainf::Tmainf(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::Tmainf>())
+Tmainf::Tmainf(QWidget *parent) : QMainWindow(parent), m_ui(std::make_unique<Ui::Tmainf>())
 {
-    mainf = this;
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint);
     placeOnScreen();
@@ -100,9 +97,7 @@ Tmainf::Tmainf(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
 Tmainf::~Tmainf()
 {
     // The last change's save, if it still waits, goes out while the notepad exists.
-    ui->TabSheet__NOTE->flushSave();
-    if (mainf == this)
-        mainf = nullptr;
+    m_ui->TabSheet__NOTE->flushSave();
 }
 
 void Tmainf::ensurePages()
@@ -137,14 +132,14 @@ void Tmainf::setupLook()
     // With a large font the notes tabs do not fit and their bar scrolls; its arrows are
     // for the mouse (the bar's arrow keys already move between tabs) and stay out of the
     // tab order.
-    auto *notesTabs = ui->PageControl_note->findChild<QTabBar *>(QString(), Qt::FindDirectChildrenOnly);
+    auto *notesTabs = m_ui->PageControl_note->findChild<QTabBar *>(QString(), Qt::FindDirectChildrenOnly);
     for (QToolButton *arrow : notesTabs->findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly))
         arrow->setFocusPolicy(Qt::NoFocus);
-    widgets::focusTabsOnClick(ui->PageControl_note);
+    widgets::focusTabsOnClick(m_ui->PageControl_note);
 
     // Of the order across the pages, only its first two stops exist before the other forms
     // are made; ensurePages() sets the whole order then.
-    QWidget::setTabOrder(ui->all_PageControl, ui->TabSheet__NOTE->memo());
+    QWidget::setTabOrder(m_ui->all_PageControl, m_ui->TabSheet__NOTE->memo());
 }
 
 void Tmainf::linkForms()
@@ -181,77 +176,75 @@ void Tmainf::setupPages()
             widgets::afterFirstFrame(this, [work = std::move(work)] { platform::guarded(work); });
     };
 
-    app::StatusLine *status = ui->Panel1;
+    app::StatusLine *status = m_ui->Panel1;
     status->setServices(services);
     connect(status, &app::StatusLine::errorsRequested, this, [this] {
-        widgets::selectPage(ui->all_PageControl, ui->TabSheet_OPTION);
-        widgets::selectPage(ui->PageControl1, ui->TabSheet2);
+        widgets::selectPage(m_ui->all_PageControl, m_ui->TabSheet_OPTION);
+        widgets::selectPage(m_ui->PageControl1, m_ui->TabSheet2);
     });
     connect(status, &app::StatusLine::layoutChosen, m_keys, &widgets::KeyRouter::setInputLayout);
-    ui->TabSheet2->setServices(services);
-    platform::connectGuarded(ui->TabSheet2, &options::ErrorsPage::changed, status, &app::StatusLine::errorsChange);
+    m_ui->TabSheet2->setServices(services);
+    platform::connectGuarded(m_ui->TabSheet2, &options::ErrorsPage::changed, status, &app::StatusLine::errorsChange);
 
-    options::FilesPage *files = ui->TabSheet1;
-    ui->TabSheet__NOTE->setServices(services);
-    ui->TabSheet__NOTE->setStartupNote([files] { return files->noteFileName(); },
-                                       [this]() -> std::optional<QString> {
-                                           if (!interfacePage().stampOnLoad())
-                                               return std::nullopt;
-                                           return app::stampLine(organizerPage().calendarDate(),
-                                                                 organizerPage().stampTime());
-                                       });
+    options::FilesPage *files = m_ui->TabSheet1;
+    m_ui->TabSheet__NOTE->setServices(services);
+    m_ui->TabSheet__NOTE->setStartupNote([files] { return files->noteFileName(); },
+                                         [this]() -> std::optional<QString> {
+                                             if (!interfacePage().stampOnLoad())
+                                                 return std::nullopt;
+                                             return app::stampLine(organizerPage().calendarDate(),
+                                                                   organizerPage().stampTime());
+                                         });
     files->setServices(services);
-    ui->TabSheet__LINKS->setServices(services);
-    ui->TabSheet__LINKS->setFileName([files] { return files->linksFileName(); });
-    ui->TabSheet_HELP->setServices(services);
-    ui->TabSheet_ORG->setServices(services);
-    ui->TabSheet_ORG->setFileName([files] { return files->orgFileName(); });
-    ui->TabSheet_BUFER->setServices(services);
-    ui->TabSheet_KALK->setServices(services);
+    m_ui->TabSheet__LINKS->setServices(services);
+    m_ui->TabSheet__LINKS->setFileName([files] { return files->linksFileName(); });
+    m_ui->TabSheet_HELP->setServices(services);
+    m_ui->TabSheet_ORG->setServices(services);
+    m_ui->TabSheet_ORG->setFileName([files] { return files->orgFileName(); });
+    m_ui->TabSheet_BUFER->setServices(services);
+    m_ui->TabSheet_KALK->setServices(services);
 
-    options::InterfacePage *interface = ui->TabSheet9;
+    options::InterfacePage *interface = m_ui->TabSheet9;
     interface->setServices(services);
-    interface->setScrollTargets({[this](widgets::ScrollBars bars) { ui->TabSheet__NOTE->memo()->setScrollBars(bars); },
-                                 [this](widgets::ScrollBars bars) { ui->TabSheet__LINKS->setScrollBars(bars); },
-                                 [this](widgets::ScrollBars bars) { ui->TabSheet_BUFER->setScrollBars(bars); }});
+    interface->setScrollTargets(
+        {[this](widgets::ScrollBars bars) { m_ui->TabSheet__NOTE->memo()->setScrollBars(bars); },
+         [this](widgets::ScrollBars bars) { m_ui->TabSheet__LINKS->setScrollBars(bars); },
+         [this](widgets::ScrollBars bars) { m_ui->TabSheet_BUFER->setScrollBars(bars); }});
     interface->setTaskbarSwitch([this](bool skip) { platform::setSkipTaskbar(this, skip); });
-    ui->TabSheet3->setServices(services);
-    ui->tin->setServices(services);
+    m_ui->TabSheet3->setServices(services);
+    m_ui->tin->setServices(services);
 
-    ui->TabSheet_BUDIL->setServices(services);
+    m_ui->TabSheet_BUDIL->setServices(services);
     // The alarms read the time of the clock's tick: one reading of the local time a tick.
-    ui->TabSheet_BUDIL->setAlarmsServices({QLocale::system(), this, [status] { return status->now(); }, {}});
-    ui->TabSheet_ABOUT->setServices(services);
+    m_ui->TabSheet_BUDIL->setAlarmsServices({QLocale::system(), this, [status] { return status->now(); }, {}});
+    m_ui->TabSheet_ABOUT->setServices(services);
     // The author's name on the About page unlocks the help texts for editing.
-    platform::connectGuarded(ui->TabSheet_ABOUT, &about::AboutPage::nameClicked, ui->TabSheet_HELP,
+    platform::connectGuarded(m_ui->TabSheet_ABOUT, &about::AboutPage::nameClicked, m_ui->TabSheet_HELP,
                              &pages::HelpPage::nameClick);
 }
 
-app::StatusLine &Tmainf::statusLine() { return *ui->Panel1; }
-pages::NoteSlots &Tmainf::noteSlots() { return *ui->TabSheet__NOTE; }
-pages::LinksPage &Tmainf::linksPage() { return *ui->TabSheet__LINKS; }
-pages::HelpPage &Tmainf::helpPage() { return *ui->TabSheet_HELP; }
-pages::ClipboardPage &Tmainf::clipboardPage() { return *ui->TabSheet_BUFER; }
-pages::OrganizerPage &Tmainf::organizerPage() { return *ui->TabSheet_ORG; }
-calc::CalcPage &Tmainf::calcPage() { return *ui->TabSheet_KALK; }
-calc::Calculator &Tmainf::calculator() { return ui->TabSheet_KALK->calculator(); }
-options::InterfacePage &Tmainf::interfacePage() { return *ui->TabSheet9; }
-options::FilesPage &Tmainf::filesPage() { return *ui->TabSheet1; }
-options::ErrorsPage &Tmainf::errorsPage() { return *ui->TabSheet2; }
-options::ConfigPage &Tmainf::configPage() { return *ui->TabSheet3; }
-options::InstallPage &Tmainf::installPage() { return *ui->tin; }
-alarms::AlarmsPage &Tmainf::alarmsPage() { return *ui->TabSheet_BUDIL; }
-about::AboutPage &Tmainf::aboutPage() { return *ui->TabSheet_ABOUT; }
+app::StatusLine &Tmainf::statusLine() { return *m_ui->Panel1; }
+pages::NoteSlots &Tmainf::noteSlots() { return *m_ui->TabSheet__NOTE; }
+pages::LinksPage &Tmainf::linksPage() { return *m_ui->TabSheet__LINKS; }
+pages::HelpPage &Tmainf::helpPage() { return *m_ui->TabSheet_HELP; }
+pages::OrganizerPage &Tmainf::organizerPage() { return *m_ui->TabSheet_ORG; }
+calc::CalcPage &Tmainf::calcPage() { return *m_ui->TabSheet_KALK; }
+calc::Calculator &Tmainf::calculator() { return m_ui->TabSheet_KALK->calculator(); }
+options::InterfacePage &Tmainf::interfacePage() { return *m_ui->TabSheet9; }
+options::FilesPage &Tmainf::filesPage() { return *m_ui->TabSheet1; }
+options::ConfigPage &Tmainf::configPage() { return *m_ui->TabSheet3; }
+alarms::AlarmsPage &Tmainf::alarmsPage() { return *m_ui->TabSheet_BUDIL; }
+about::AboutPage &Tmainf::aboutPage() { return *m_ui->TabSheet_ABOUT; }
 
-void Tmainf::appendError(const QString &line) { ui->TabSheet2->appendError(line); }
+void Tmainf::appendError(const QString &line) { m_ui->TabSheet2->appendError(line); }
 
-QDate Tmainf::calendarDate() const { return ui->TabSheet_ORG->calendarDate(); }
+QDate Tmainf::calendarDate() const { return m_ui->TabSheet_ORG->calendarDate(); }
 
 void Tmainf::finishWork()
 {
     QGuiApplication::sync();
     QCoreApplication::processEvents();
-    ui->TabSheet__NOTE->flushSave();
+    m_ui->TabSheet__NOTE->flushSave();
 }
 
 // The laid-out place, or just inside the screen's free area when the window would stick
@@ -280,7 +273,7 @@ void Tmainf::placeOnScreen()
 
 void Tmainf::FormCreate() { command(QStringLiteral("RESTART"))->trigger(); }
 
-void Tmainf::FormActivate() { ui->TabSheet__NOTE->memo()->setFocus(); }
+void Tmainf::FormActivate() { m_ui->TabSheet__NOTE->memo()->setFocus(); }
 
 void Tmainf::showEvent(QShowEvent *event)
 {

@@ -35,13 +35,10 @@ class CalcPage;
 } // namespace calc
 namespace options {
 class ConfigPage;
-class ErrorsPage;
 class FilesPage;
-class InstallPage;
 class InterfacePage;
 } // namespace options
 namespace pages {
-class ClipboardPage;
 class HelpPage;
 class LinksPage;
 class NoteSlots;
@@ -85,15 +82,12 @@ public:
     pages::NoteSlots &noteSlots();
     pages::LinksPage &linksPage();
     pages::HelpPage &helpPage();
-    pages::ClipboardPage &clipboardPage();
     pages::OrganizerPage &organizerPage();
     calc::CalcPage &calcPage();
     calc::Calculator &calculator();
     options::InterfacePage &interfacePage();
     options::FilesPage &filesPage();
-    options::ErrorsPage &errorsPage();
     options::ConfigPage &configPage();
-    options::InstallPage &installPage();
     alarms::AlarmsPage &alarmsPage();
     about::AboutPage &aboutPage();
 
@@ -101,23 +95,9 @@ public:
     void FormCreate();
     void FormActivate();
     void PageControl_noteChange();
-    void Action1_1Execute();
-    void Action1_2Execute();
-    void Action1_3Execute();
-    void Action1_4Execute();
-    void Action1_5Execute();
-    void Action2_1Execute();
-    void Action3_1Execute();
-    void Action4_1Execute();
-    void Action5_1Execute();
+    // The commands that show a page (Action1_1..Action5_1), pick a slot (Alt1..Alt5) or
+    // ring the alarms (alarm) are rows of the command table (app/commands.cpp).
     void RESTARTExecute();
-    void Alt1Execute();
-    void Alt2Execute();
-    void Alt3Execute();
-    void Alt4Execute();
-    void Alt5Execute();
-    // The clock runs it after every tick: the alarms page rings the entries that are due.
-    void alarmExecute();
 
     // Finding (app/find.cpp), our own keys: Ctrl+F, Ctrl+H, F3, Shift+F3 on the text box
     // findTarget() gives, Ctrl+Shift+F across all notes.
@@ -148,7 +128,7 @@ private:
     // Places the window once more when its frame has become known; whether it has been.
     bool placeInFrame();
 
-    std::unique_ptr<Ui::Tmainf> ui;
+    std::unique_ptr<Ui::Tmainf> m_ui;
     widgets::KeyRouter *m_keys = nullptr;
     QList<QAction *> m_actions;
     widgets::NoteSearch *m_noteSearch = nullptr;
@@ -159,6 +139,3 @@ private:
     bool m_formsLinked = false;
     bool m_firstFrameOut = false;
 };
-
-// The one main window; set from the moment its construction starts.
-extern Tmainf *mainf;

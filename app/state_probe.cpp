@@ -1,6 +1,7 @@
 #include "app/state_probe.h"
 
 #include "app/mainf.h"
+#include "platform/signal_pipe.h"
 #include "widgets/control_state.h"
 #include "widgets/key_router.h"
 #include "widgets/memo.h"
@@ -18,30 +19,15 @@
 #include <QMessageBox>
 #include <QMetaEnum>
 #include <QSaveFile>
-#include <QSocketNotifier>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextCursor>
 #include <QTreeWidget>
 
-#include <cerrno>
 #include <csignal>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace app {
 namespace {
-
-int g_pipe[2] = {-1, -1};
-
-// Async-signal-safe: only write() to the pipe; the event loop does the rest.
-void onSignal(int)
-{
-    const int saved = errno;
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t n = ::write(g_pipe[1], &byte, 1);
-    errno = saved;
-}
 
 QString objectNameOf(const QObject *object) { return object ? object->objectName() : QString(); }
 
@@ -254,25 +240,13 @@ void writeSnapshot(Tmainf *window, const QString &path)
 void installStateProbe(Tmainf *window)
 {
     const QString path = qEnvironmentVariable("MIRVAK_STATE_FILE");
-    if (path.isEmpty() || g_pipe[0] >= 0)
+    static bool installed = false;
+    if (path.isEmpty() || installed)
         return;
-    // pipe2 fails only when the process is out of descriptors: the probe stays off.
-    if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
-        return;
-    auto *notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, window);
-    QObject::connect(notifier, &QSocketNotifier::activated, window, [window, path] {
-        char buffer[64];
-        while (::read(g_pipe[0], buffer, sizeof buffer) > 0) {
-        }
-        writeSnapshot(window, path);
-    });
-
-    struct sigaction action = {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    // sigaction fails only for an invalid signal number.
-    ::sigaction(SIGUSR1, &action, nullptr);
+    installed = true;
+    auto *probeSignal = new platform::SignalPipe({SIGUSR1}, window);
+    QObject::connect(probeSignal, &platform::SignalPipe::raised, window,
+                     [window, path] { writeSnapshot(window, path); });
 }
 
 } // namespace app

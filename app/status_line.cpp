@@ -131,8 +131,6 @@ void StatusLine::setStatusText(const QString &text)
     m_ui->chL->setAccessibleName(text);
 }
 
-void StatusLine::UpdateClock() { m_ui->tl->setText(clockText(m_now().time())); }
-
 void StatusLine::Timer1Timer()
 {
     // One reading of the local time serves the whole tick: the clock, then the alarms.

@@ -38,13 +38,11 @@ public:
     // tick, a fresh reading.
     QDateTime now() const;
 
+    // The clock's tick (the timer `Timer1`, every 1000 ms).
     void Timer1Timer();
-    void UpdateClock();
     void chLClick();
     void errorsChange();
     void languageClick();
-
-    QTimer *Timer1 = nullptr;
 
 signals:
     // The notice was clicked: the window shows the error log.
@@ -61,6 +59,7 @@ private:
     void setStatusText(const QString &text);
 
     std::unique_ptr<Ui::StatusLine> m_ui;
+    QTimer *Timer1 = nullptr;
     widgets::PageServices m_services;
     // The platform said the window is not on the screen (unmapped).
     bool m_unexposed = false;

@@ -6,10 +6,8 @@ namespace app {
 
 QString clockText(const QTime &time)
 {
-    return QStringLiteral("%1:%2:%3")
-        .arg(time.hour(), 2, 10, QLatin1Char('0'))
-        .arg(time.minute(), 2, 10, QLatin1Char('0'))
-        .arg(time.second(), 2, 10, QLatin1Char('0'));
+    // A format string is read the same in every locale.
+    return time.toString(u"hh:mm:ss");
 }
 
 QString dateText(const QDate &date)

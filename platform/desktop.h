@@ -49,14 +49,4 @@ Desktop &desktop();
 // keeps ownership.
 void setDesktop(Desktop *desktop);
 
-// The installed font that stands in for one of the window's Windows font names (the
-// family itself when it is installed, or when it is not one of those names).
-QString fontFamily(const QString &family);
-
-// Prepares the process for the window: installs the Linux desktop, lets a write past a
-// file-size limit fail with an error instead of killing the program, keeps the buffers of
-// large notes apart from the heap (platform/memory.h), and maps the window's font names
-// onto fonts Linux has.
-void setupApplication();
-
 } // namespace platform

@@ -1,15 +1,12 @@
 // The desktop registry lives with the core so that core code (line files, the error
 // handler) can reach the desktop without linking the widgets. Until the program
-// installs the Linux desktop, a fallback that only opens files is in place. The error
-// handler of platform/error.h is here too: it ends in the desktop's error box.
+// installs the Linux desktop, a fallback that only opens files is in place.
 
 #include "platform/desktop.h"
-#include "platform/error.h"
 
 #include <QFile>
 
 #include <atomic>
-#include <new>
 
 namespace platform {
 
@@ -45,35 +42,5 @@ Desktop &desktop()
 }
 
 void setDesktop(Desktop *desktop) { g_installed.store(desktop, std::memory_order_release); }
-
-// ---- The error handler (platform/error.h) ---------------------------------------------------
-
-QString withFullStop(const QString &message)
-{
-    if (!message.isEmpty() && message.back().unicode() > u'.')
-        return message + u'.';
-    return message;
-}
-
-void reportCurrentException()
-{
-    QString message;
-    try {
-        throw;
-    } catch (const Error &e) {
-        message = e.message();
-    } catch (const std::bad_alloc &) {
-        message = QStringLiteral("Out of memory");
-    } catch (const std::exception &e) {
-        message = QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        message = QStringLiteral("Unknown error");
-    }
-    try {
-        desktop().showError(withFullStop(message));
-    } catch (...) {
-        // The error box is the last resort; nothing is left to report to.
-    }
-}
 
 } // namespace platform

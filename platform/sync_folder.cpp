@@ -1,6 +1,7 @@
 #include "platform/sync_folder.h"
 
 #include "platform/file_io.h"
+#include "text/messages.h"
 
 #include <QDir>
 
@@ -35,7 +36,7 @@ bool writeConflictCopy(const QString &fileName, QByteArrayView bytes, const QDat
             break;
     }
     if (error)
-        *error = QStringLiteral("Cannot create file ") + name;
+        *error = text::createFailedMessage(name);
     return false;
 }
 
@@ -55,7 +56,7 @@ bool keepConflictCopy(const QString &fileName, const QDateTime &when, QString *c
         break;
     }
     if (error)
-        *error = QStringLiteral("Cannot open file ") + fileName;
+        *error = text::openFailedMessage(fileName);
     return false;
 }
 

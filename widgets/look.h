@@ -2,7 +2,7 @@
 // The colours and fonts the pages are drawn with, set on the widgets' palettes and fonts
 // (no style sheets: they cost start-up time and fight the proxy style of the tabs).
 
-#include "platform/desktop.h"
+#include "platform/fonts.h"
 
 #include <QColor>
 #include <QFont>

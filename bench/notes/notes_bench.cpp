@@ -21,6 +21,7 @@
 
 #include "app/mainf.h"
 #include "pages/note_slots.h"
+#include "platform/application.h"
 #include "platform/desktop.h"
 #include "platform/line_file.h"
 #include "text/code_page_1251.h"
@@ -291,7 +292,7 @@ struct Program {
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get()) || !window->visibleFlag())
             qFatal("the window did not show");
-        window->Action1_1Execute();
+        window->command(QStringLiteral("Action1_1"))->trigger();
         note = window->findChild<widgets::Memo *>(QStringLiteral("note"));
         note->setFocus();
         settle();
@@ -424,7 +425,7 @@ void benchKeys(const QString &base, qsizetype size, int runs)
     for (int run = 0; run < runs; ++run) {
         // A fresh load of slot 2 (another text each time), then keys in the middle.
         writeFile(slotFile, run % 2 ? text::lineFileBytes(noteText(size, true, 1)) : bytes);
-        p.window->Alt2Execute();
+        p.window->command(QStringLiteral("Alt2"))->trigger();
         settle();
         p.note->activateWindow();
         p.note->setFocus();
@@ -540,7 +541,7 @@ int rssChild(const QString &which, const QString &base, qsizetype size)
         settle();
         QTest::qWait(200);
         const qint64 before = rssBytes();
-        p.window->Alt2Execute();
+        p.window->command(QStringLiteral("Alt2"))->trigger();
         settle();
         QTest::qWait(200);
         const qint64 loaded = rssBytes();

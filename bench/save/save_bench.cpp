@@ -19,6 +19,7 @@
 
 #include "app/mainf.h"
 #include "pages/note_slots.h"
+#include "platform/application.h"
 #include "platform/desktop.h"
 #include "platform/line_file.h"
 #include "widgets/control_state.h"
@@ -355,7 +356,7 @@ int main(int argc, char *argv[])
     window.show();
     if (!QTest::qWaitForWindowExposed(&window) || !window.visibleFlag())
         qFatal("the window did not show");
-    window.Action1_1Execute(); // the notepad page, as the user types into it
+    window.command(QStringLiteral("Action1_1"))->trigger(); // the notepad page, as the user types into it
     auto *note = window.findChild<widgets::Memo *>(QStringLiteral("note"));
     auto *slotBar = window.findChild<QWidget *>(QStringLiteral("ps"));
     if (!note || !slotBar || tagOf(slotBar) == 0)

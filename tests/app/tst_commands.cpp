@@ -4,7 +4,7 @@
 
 #include "app_helpers.h"
 
-#include "platform/desktop.h"
+#include "platform/application.h"
 #include "platform/error.h"
 #include "text/code_page_1251.h"
 #include "text/key_tables.h"
@@ -189,7 +189,6 @@ void TestCommands::hiddenUntilShown()
     WindowFixture f;
     Tmainf &w = f.create();
     QVERIFY(!w.visibleFlag());
-    QCOMPARE(mainf, &w);
     f.show();
     QVERIFY(w.visibleFlag());
     // Minimising does not clear it.

@@ -6,7 +6,6 @@
 #include "about/about_page.h"
 
 #include "about/logo_animation.h"
-#include "app/texts.h"
 #include "calc/calc_engine.h"
 #include "pages/help_banner.h"
 
@@ -41,14 +40,18 @@ QStringList listing(const WindowFixture &f)
     return entries;
 }
 
-void verifyBothScrollBars(const WindowFixture &f)
+// The memos of the notepad, the links and the clipboard that do not show both scroll bars
+// always (their mode, or either bar's policy); empty when all three do.
+QStringList memosWithoutBothScrollBars(const WindowFixture &f)
 {
+    QStringList wrong;
     for (const char *name : {"note", "links", "bufer"}) {
         widgets::Memo *m = memo(f, name);
-        QCOMPARE(m->scrollBars(), widgets::ScrollBars::Both);
-        QCOMPARE(m->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-        QCOMPARE(m->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        if (m->scrollBars() != widgets::ScrollBars::Both || m->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOn
+            || m->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOn)
+            wrong << QString::fromLatin1(name);
     }
+    return wrong;
 }
 
 // The text a line list has after adding one line, as the memo's append makes it.
@@ -137,19 +140,19 @@ void TestReload::firstStart()
     QCOMPARE(QFileInfo(f.path(QStringLiteral("note1.mvk"))).size(), 0);
     QCOMPARE(listing(f), expectedListing);
     QCOMPARE(tagOf(f.child("ps")), 1);
-    QCOMPARE(f.child<QLabel>("chL")->text(), app::kStatusNormal);
+    QCOMPARE(f.child<QLabel>("chL")->text(), kStatusNormal);
     QCOMPARE(currentPage(f, "all_PageControl"), QStringLiteral("TabSheet_NOTE"));
     QCOMPARE(currentPage(f, "PageControl_note"), QStringLiteral("TabSheet__NOTE"));
     QVERIFY(f.child<QRadioButton>("RadioButton4")->isChecked());
     QVERIFY(!f.child<QRadioButton>("RadioButton1")->isChecked());
-    verifyBothScrollBars(f);
+    QCOMPARE(memosWithoutBothScrollBars(f), QStringList());
     QVERIFY(!f.child<QPushButton>("configRL")->isEnabled());
     QVERIFY(f.desktop.errors.isEmpty());
 
     // Showing the window writes nothing and keeps the pages and the status text.
     f.show();
     QCOMPARE(listing(f), expectedListing);
-    QCOMPARE(f.child<QLabel>("chL")->text(), app::kStatusNormal);
+    QCOMPARE(f.child<QLabel>("chL")->text(), kStatusNormal);
     QCOMPARE(currentPage(f, "PageControl_note"), QStringLiteral("TabSheet__NOTE"));
     QCOMPARE(QApplication::focusWidget(), memo(f, "note"));
 }
@@ -164,7 +167,7 @@ void TestReload::launcherNoticeLoggedAtStart()
     f.create();
 
     QCOMPARE(errorLines(f), QStringList{kHeader} + kFourMissing + QStringList{notice});
-    QCOMPARE(f.child<QLabel>("chL")->text(), app::kStatusNotice);
+    QCOMPARE(f.child<QLabel>("chL")->text(), kStatusNotice);
     QVERIFY(!qEnvironmentVariableIsSet("MIRVAK_NOTICE"));
 }
 
@@ -222,7 +225,7 @@ void TestReload::emptyStartupNoteName()
     QCOMPARE(added, (QStringList{QStringLiteral("Не существует файла: \"\""), missing(QStringLiteral("LINKS.mvk")),
                                  missing(QStringLiteral("HELP.hlp")), missing(QStringLiteral("LOGO HELP.hlp"))}));
     // The lines raised the notice on the way; the reload ends with the normal text.
-    QCOMPARE(f.child<QLabel>("chL")->text(), app::kStatusNormal);
+    QCOMPARE(f.child<QLabel>("chL")->text(), kStatusNormal);
     QVERIFY(f.desktop.errors.isEmpty());
 }
 
@@ -247,7 +250,7 @@ void TestReload::reloadRestoresBothScrollBars()
     pressF5(f);
     QVERIFY(f.child<QRadioButton>("RadioButton4")->isChecked());
     QVERIFY(!f.child<QRadioButton>(radio.toLatin1().constData())->isChecked());
-    verifyBothScrollBars(f);
+    QCOMPARE(memosWithoutBothScrollBars(f), QStringList());
 }
 
 void TestReload::configBackupEnablesRestore_data()
@@ -321,7 +324,7 @@ void TestReload::missingHelpWhileVisible()
     QCOMPARE(errorLines(f).count(line), loggedBefore + 1);
     QCOMPARE(memo(f, "HELP")->text(), expected);
     QCOMPARE(f.read(QStringLiteral("HELP.hlp")), written);
-    QCOMPARE(f.child<QLabel>("chL")->text(), app::kStatusNormal);
+    QCOMPARE(f.child<QLabel>("chL")->text(), kStatusNormal);
 }
 
 void TestReload::helpFolderWhileVisible()
@@ -338,7 +341,7 @@ void TestReload::helpFolderWhileVisible()
     QCOMPARE(added.mid(at, 3), (QStringList{missing(QStringLiteral("HELP.hlp")),
                                             QStringLiteral("Ошибка в записи файла \"HELP\" — на месте файла папка"),
                                             missing(QStringLiteral("LOGO HELP.hlp"))}));
-    QCOMPARE(f.child<QLabel>("chL")->text(), app::kStatusNormal);
+    QCOMPARE(f.child<QLabel>("chL")->text(), kStatusNormal);
     QVERIFY(QFileInfo(f.path(QStringLiteral("HELP.hlp"))).isDir());
 }
 
@@ -437,7 +440,7 @@ void TestReload::unreadableFileAtStartup()
     QCOMPARE(errorLines(f), QStringList{kHeader} + kFourMissing.mid(0, loggedBefore));
     QVERIFY(f.child<QRadioButton>("RadioButton4")->isChecked());
     QCOMPARE(exists(f, slotFile(1)), name == slotFile(1));
-    QCOMPARE(f.child<QLabel>("chL")->text(), loggedBefore > 0 ? app::kStatusNotice : app::kStatusNormal);
+    QCOMPARE(f.child<QLabel>("chL")->text(), loggedBefore > 0 ? kStatusNotice : kStatusNormal);
     // The window opens on the layout's pages.
     QCOMPARE(currentPage(f, "all_PageControl"), QStringLiteral("TabSheet_OPTION"));
     QCOMPARE(currentPage(f, "PageControl1"), QStringLiteral("tin"));
@@ -562,7 +565,7 @@ void TestReload::unsavedTypingIsReportedOnce()
 
     type(memo(f, "note"), QStringLiteral("ab"));
     QCOMPARE(errorLines(f).count(line), 1);
-    QCOMPARE(f.child<QLabel>("chL")->text(), app::kStatusNotice);
+    QCOMPARE(f.child<QLabel>("chL")->text(), kStatusNotice);
     QCOMPARE(f.read(slotFile(2)), QByteArray("two"));
 
     // A slot becomes current: saving resumes, and the next time no slot is current the

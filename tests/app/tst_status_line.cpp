@@ -5,6 +5,7 @@
 #include "app_helpers.h"
 
 #include "app/texts.h"
+#include "platform/application.h"
 #include "platform/desktop.h"
 #include "platform/line_file.h"
 #include "text/code_page_1251.h"
@@ -17,6 +18,7 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -37,10 +39,15 @@ void clickThroughWindow(QWidget *control, Qt::KeyboardModifiers modifiers = {})
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, modifiers, pos);
 }
 
-// The clock text at the moment, allowing for a tick between reading and comparing.
+// The clock shows hh:mm:ss of the moment, allowing for a tick between reading and comparing.
 bool isClockNear(const QString &shown, const QTime &at)
 {
-    return shown == app::clockText(at) || shown == app::clockText(at.addSecs(-1));
+    static const QRegularExpression format(QStringLiteral("^[0-2][0-9]:[0-5][0-9]:[0-5][0-9]$"));
+    if (!format.match(shown).hasMatch())
+        return false;
+    // A tick at midnight shows 23:59:59 for 00:00:00.
+    const int behind = (QTime::fromString(shown, QStringLiteral("hh:mm:ss")).secsTo(at) + 86400) % 86400;
+    return behind == 0 || behind == 1;
 }
 
 } // namespace
@@ -123,7 +130,7 @@ void TestStatusLine::oneReadingPerTick()
     WindowFixture f;
     f.create();
     app::StatusLine &status = f.window->statusLine();
-    status.Timer1->stop();
+    status.findChild<QTimer *>(QStringLiteral("Timer1"))->stop();
     int readings = 0;
     const QDateTime start(QDate(2024, 5, 6), QTime(12, 0, 0));
     status.setClock([&] { return start.addSecs(++readings); });
@@ -134,7 +141,7 @@ void TestStatusLine::oneReadingPerTick()
     status.Timer1Timer();
     QCOMPARE(readings, 1);
     QCOMPARE(seenByAlarms, QList<QDateTime>{start.addSecs(1)});
-    QCOMPARE(label(f, "tl")->text(), app::clockText(QTime(12, 0, 1)));
+    QCOMPARE(label(f, "tl")->text(), QStringLiteral("12:00:01"));
     // Outside a tick each question is a fresh reading.
     QCOMPARE(status.now(), start.addSecs(2));
 }

@@ -4,7 +4,7 @@
 
 #include "app_helpers.h"
 
-#include "app/texts.h"
+#include "platform/application.h"
 #include "widgets/month_calendar.h"
 
 #include <QAbstractButton>
@@ -341,7 +341,7 @@ void TestWindowDetails::dateStampReadsRangeStart()
     QVERIFY(QFile::remove(f.path(QStringLiteral("note1.mvk"))));
     f.window->command(QStringLiteral("RESTART"))->trigger();
     const QStringList lines = f.child<widgets::Memo>("note")->text().split(u'\n');
-    QVERIFY2(lines.join(u'|').contains(app::dateText(QDate(2003, 7, 12))), qPrintable(lines.join(u'|')));
+    QVERIFY2(lines.join(u'|').contains(QStringLiteral("12.07.2003")), qPrintable(lines.join(u'|')));
 }
 
 void TestWindowDetails::memoTabMovesFocus_data()

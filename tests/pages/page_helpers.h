@@ -20,6 +20,9 @@
 namespace pagetest {
 
 inline const QString kHeader = QStringLiteral("<< Текущие ошибки >>");
+// The status line's two texts.
+inline const QString kStatusNormal = QStringLiteral("Приложение активно.");
+inline const QString kStatusNotice = QStringLiteral("Обнаружена ошибка! Щелкните на меня чтобы посмотреть.");
 
 inline widgets::Memo *memo(const WindowFixture &f, const char *name)
 {

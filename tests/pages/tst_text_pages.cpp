@@ -4,7 +4,6 @@
 
 #include "page_helpers.h"
 
-#include "app/texts.h"
 #include "pages/help_banner.h"
 
 #include <QAbstractButton>
@@ -114,7 +113,7 @@ void TestTextPages::savesOnEveryChangeOnlyWhileVisible()
     QCOMPARE(f.read(file), fileBytes(m->text()));
     QCOMPARE(listing(f), (QStringList{file, QStringLiteral("note1.mvk")}));
     QVERIFY(!memo(f, "errors")->text().contains(QStringLiteral("Ошибка")));
-    QCOMPARE(f.child<QLabel>("chL")->text(), app::kStatusNormal);
+    QCOMPARE(f.child<QLabel>("chL")->text(), kStatusNormal);
 }
 
 void TestTextPages::failedSaveLogsItsLine()
@@ -135,7 +134,7 @@ void TestTextPages::failedSaveLogsItsLine()
     // The line the page gives, then why.
     const QString line = errorLine + QStringLiteral(" — на месте файла папка");
     QCOMPARE(errorLines(f).mid(before.size()), (QStringList{line, line}));
-    QCOMPARE(f.child<QLabel>("chL")->text(), app::kStatusNotice);
+    QCOMPARE(f.child<QLabel>("chL")->text(), kStatusNotice);
     QVERIFY(m->text().contains(QStringLiteral("ab")));
 
     // The next change tries again.
@@ -204,7 +203,7 @@ void TestTextPages::fileNotLoadedIsNeverWritten()
     QCOMPARE(f.read(file), original);
     QCOMPARE(errorLines(f).mid(before.size()),
              QStringList{file + QStringLiteral(" не сохраняется: файл не был загружен")});
-    QCOMPARE(f.child<QLabel>("chL")->text(), app::kStatusNotice);
+    QCOMPARE(f.child<QLabel>("chL")->text(), kStatusNotice);
 
     // Mended and loaded by F5, the file takes the changes again.
     f.desktop.unreadable.clear();

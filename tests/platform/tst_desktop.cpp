@@ -2,6 +2,7 @@
 // "calc.exe", and that a started program really runs detached with its arguments.
 
 #include "platform/desktop.h"
+#include "platform/fonts.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,13 +17,14 @@ class TestDesktop : public QObject {
 
 private:
     // Writes an executable shell script into dir.
-    static void writeScript(const QString &path, const QByteArray &body)
+    // False when the script cannot be written or made executable.
+    [[nodiscard]] static bool writeScript(const QString &path, const QByteArray &body)
     {
         QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("#!/bin/sh\n" + body);
+        if (!file.open(QIODevice::WriteOnly) || file.write("#!/bin/sh\n" + body) < 0)
+            return false;
         file.close();
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        return file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 
 private slots:
@@ -77,7 +79,7 @@ private slots:
         QFETCH(QString, chosen);
         QTemporaryDir bin;
         for (const QString &name : installed)
-            writeScript(bin.filePath(name), "exit 0\n");
+            QVERIFY(writeScript(bin.filePath(name), "exit 0\n"));
         const QByteArray oldPath = qgetenv("PATH");
         qputenv("PATH", bin.path().toLocal8Bit());
         const QString found = platform::LinuxDesktop::calculatorProgram();
@@ -91,7 +93,8 @@ private slots:
         // program runs on by itself.
         QTemporaryDir bin;
         const QString mark = bin.filePath("started");
-        writeScript(bin.filePath("gnome-calculator"), "sleep 0.2; echo \"$@\" > '" + mark.toLocal8Bit() + "'\n");
+        QVERIFY(
+            writeScript(bin.filePath("gnome-calculator"), "sleep 0.2; echo \"$@\" > '" + mark.toLocal8Bit() + "'\n"));
         const QByteArray oldPath = qgetenv("PATH");
         qputenv("PATH", bin.path().toLocal8Bit() + ":/usr/bin:/bin");
         platform::LinuxDesktop desktop;
@@ -127,15 +130,24 @@ private slots:
         QCOMPARE(platform::fontFamily(family), result);
     }
 
+    // Without a calculator on PATH "calc.exe" starts nothing (one elsewhere stays
+    // unused), and an empty command line starts nothing either.
     void runProgramWithoutCalculatorDoesNothing()
     {
         QTemporaryDir bin;
+        QTemporaryDir elsewhere;
+        const QString started = elsewhere.filePath(QStringLiteral("started"));
+        QVERIFY(writeScript(elsewhere.filePath(QStringLiteral("gnome-calculator")),
+                            "echo \"$@\" > '" + QFile::encodeName(started) + "'\n"));
         const QByteArray oldPath = qgetenv("PATH");
         qputenv("PATH", bin.path().toLocal8Bit());
+        QCOMPARE(platform::LinuxDesktop::calculatorProgram(), QString());
         platform::LinuxDesktop desktop;
-        desktop.runProgram(QStringLiteral("calc.exe"));
+        desktop.runProgram(QStringLiteral("calc.exe 2+2"));
         desktop.runProgram(QString());
         qputenv("PATH", oldPath);
+        QTest::qWait(300);
+        QVERIFY(!QFile::exists(started));
     }
 };
 

@@ -3,9 +3,9 @@
 // what happens when a slot file cannot be written, read or created; a change saved right
 // after the frame that shows it, and the memo's capacity on a slot's load.
 
-#include "app_helpers.h"
+#include "app/app_helpers.h"
 
-#include "platform/desktop.h"
+#include "platform/application.h"
 #include "platform/line_file.h"
 #include "platform/paths.h"
 #include "text/code_page_1251.h"

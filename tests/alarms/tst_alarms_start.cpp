@@ -119,4 +119,4 @@ void TestCalcAlarmsStart::stateBeforeTheForm()
 }
 
 QTEST_MAIN(TestCalcAlarmsStart)
-#include "tst_calc_alarms_start.moc"
+#include "tst_alarms_start.moc"

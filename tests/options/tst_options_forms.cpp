@@ -90,4 +90,4 @@ void TestOptionAboutClipboardForms::reloadWorksWithoutTheForms()
 }
 
 QTEST_MAIN(TestOptionAboutClipboardForms)
-#include "tst_option_about_clipboard_forms.moc"
+#include "tst_options_forms.moc"
