@@ -93,7 +93,8 @@ private slots:
         // program runs on by itself.
         QTemporaryDir bin;
         const QString mark = bin.filePath("started");
-        QVERIFY(writeScript(bin.filePath("gnome-calculator"), "sleep 0.2; echo \"$@\" > '" + mark.toLocal8Bit() + "'\n"));
+        QVERIFY(
+            writeScript(bin.filePath("gnome-calculator"), "sleep 0.2; echo \"$@\" > '" + mark.toLocal8Bit() + "'\n"));
         const QByteArray oldPath = qgetenv("PATH");
         qputenv("PATH", bin.path().toLocal8Bit() + ":/usr/bin:/bin");
         platform::LinuxDesktop desktop;
