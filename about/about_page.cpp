@@ -177,29 +177,19 @@ void AboutPage::Label_siteClick() { platform::desktop().shellOpen(siteTarget(aut
 
 void AboutPage::Label_mailClick() { platform::desktop().shellOpen(mailTarget(authorMail())); }
 
-void AboutPage::Label_siteMouseMove()
+void AboutPage::colourLink(QLabel *Ui::AboutPage::*link, const QColor &colour)
 {
     ensureLook();
-    setTextColour(m_ui->Label_site, kRed);
+    setTextColour((*m_ui).*link, colour);
 }
 
-void AboutPage::Label_mailMouseMove()
-{
-    ensureLook();
-    setTextColour(m_ui->Label_mail, kRed);
-}
+void AboutPage::Label_siteMouseMove() { colourLink(&Ui::AboutPage::Label_site, kRed); }
 
-void AboutPage::Label_siteMouseLeave()
-{
-    ensureLook();
-    setTextColour(m_ui->Label_site, kNavy);
-}
+void AboutPage::Label_mailMouseMove() { colourLink(&Ui::AboutPage::Label_mail, kRed); }
 
-void AboutPage::Label_mailMouseLeave()
-{
-    ensureLook();
-    setTextColour(m_ui->Label_mail, kNavy);
-}
+void AboutPage::Label_siteMouseLeave() { colourLink(&Ui::AboutPage::Label_site, kNavy); }
+
+void AboutPage::Label_mailMouseLeave() { colourLink(&Ui::AboutPage::Label_mail, kNavy); }
 
 void AboutPage::linksNavy()
 {

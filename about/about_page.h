@@ -11,6 +11,7 @@
 #include <QIcon>
 #include <memory>
 
+class QColor;
 class QLabel;
 class QTimer;
 
@@ -79,6 +80,8 @@ private:
     void applyJokeState(const JokeState &state);
     // Both link texts navy: `Label_site` first, then `Label_mail`.
     void linksNavy();
+    // Colours one of the two link labels of the form.
+    void colourLink(QLabel *Ui::AboutPage::*link, const QColor &colour);
     void setupState();
     void setupLook();
 

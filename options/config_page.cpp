@@ -1,5 +1,6 @@
 #include "options/config_page.h"
 
+#include "options/memo_look.h"
 #include "platform/error.h"
 #include "platform/file_io.h"
 #include "text/line_format.h"
@@ -20,10 +21,7 @@ ConfigPage::~ConfigPage() = default;
 void ConfigPage::makeForm()
 {
     setupForm();
-    widgets::setBase(m_ui->config, widgets::kSkyBlue);
-    widgets::centreLines(m_ui->config);
-    m_ui->config->setScrollBars(widgets::ScrollBars::Vertical);
-    m_ui->config->setFont(widgets::pixelFont(QStringLiteral("MS Sans Serif"), 11, true));
+    setListMemoLook(m_ui->config);
     // What the reload found before the form was made.
     if (m_restoreEnabled)
         m_ui->configRL->setEnabled(true);

@@ -1,5 +1,6 @@
 #include "options/errors_page.h"
 
+#include "options/memo_look.h"
 #include "ui_errors_page.h"
 #include "widgets/look.h"
 #include "widgets/memo.h"
@@ -13,16 +14,13 @@ ErrorsPage::~ErrorsPage() = default;
 void ErrorsPage::makeForm()
 {
     setupForm();
-    widgets::setBase(m_ui->errors, widgets::kSkyBlue);
-    widgets::centreLines(m_ui->errors);
-    m_ui->errors->setScrollBars(widgets::ScrollBars::Vertical);
+    setListMemoLook(m_ui->errors);
     // The lines logged so far were reported when they were logged: they go in before the
     // log's changes are passed on, so the notice is not raised a second time.
     for (const QString &line : std::as_const(m_pendingLines))
         m_ui->errors->appendLine(line);
     m_pendingLines.clear();
     connect(m_ui->errors, &widgets::Memo::changed, this, &ErrorsPage::changed);
-    m_ui->errors->setFont(widgets::pixelFont(QStringLiteral("MS Sans Serif"), 11, true));
 }
 
 void ErrorsPage::appendError(const QString &line)

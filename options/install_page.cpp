@@ -76,9 +76,7 @@ InstallPage::~InstallPage() = default;
 void InstallPage::makeForm()
 {
     setupForm();
-    const QColor buttonFace = palette().color(QPalette::Button);
-    widgets::setBase(m_ui->rash, buttonFace);
-    widgets::setBase(m_ui->eln, buttonFace);
+    widgets::setBase({m_ui->rash, m_ui->eln}, palette().color(QPalette::Button));
     m_ui->rash->loadText(defaultScript(m_locations.executable(), QDir::currentPath()));
     platform::connectGuarded(m_ui->si1, &QAbstractButton::clicked, this, &InstallPage::si1Click);
     platform::connectGuarded(m_ui->si2, &QAbstractButton::clicked, this, &InstallPage::si2Click);

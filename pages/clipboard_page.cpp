@@ -20,12 +20,6 @@ void ClipboardPage::makeForm()
 
 widgets::Memo *ClipboardPage::scrolledMemo() const { return m_ui->bufer; }
 
-widgets::Memo *ClipboardPage::memo()
-{
-    ensureLook();
-    return m_ui->bufer;
-}
-
 void ClipboardPage::fill()
 {
     ensureLook();

@@ -18,9 +18,6 @@ public:
     explicit ClipboardPage(QWidget *parent = nullptr);
     ~ClipboardPage() override;
 
-    // The memo; asking for it makes the form.
-    widgets::Memo *memo();
-
     // The page's entry step, run when the user selects its tab: the memo is filled with
     // the clipboard's text as it is now and takes the focus (the form is made first when
     // the page has not been shown).

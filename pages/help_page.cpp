@@ -18,9 +18,7 @@ HelpPage::~HelpPage() = default;
 void HelpPage::makeForm()
 {
     setupForm();
-    const QColor buttonFace = palette().color(QPalette::Button);
-    widgets::setBase(m_ui->memo_help, buttonFace);
-    widgets::setBase(m_ui->HELP, buttonFace);
+    widgets::setBase({m_ui->memo_help, m_ui->HELP}, palette().color(QPalette::Button));
     widgets::centreLines(m_ui->HELP);
 
     m_ui->memo_help->setPlainText(helpBanner());

@@ -23,12 +23,6 @@ void LinksPage::makeForm()
 
 widgets::Memo *LinksPage::scrolledMemo() const { return m_ui->links; }
 
-widgets::Memo *LinksPage::memo()
-{
-    ensureLook();
-    return m_ui->links;
-}
-
 void LinksPage::reload()
 {
     // A reload of the shown window (F5) changes the memo the user sees and saves that

@@ -22,8 +22,6 @@ public:
 
     // The name of the links file, asked afresh at every load and save and used as typed.
     void setFileName(std::function<QString()> fileName) { m_fileName = std::move(fileName); }
-    // The memo, made now if the form waits (the window focuses it).
-    widgets::Memo *memo();
 
     // The reload's step 4: the file into the memo (or read for it, while it is not made);
     // a missing one is logged. Until the file is loaded (or found missing), changes are not

@@ -13,6 +13,8 @@
 #include <QTextOption>
 #include <QWidget>
 
+#include <initializer_list>
+
 namespace widgets {
 
 inline const QColor kSkyBlue(166, 202, 240);
@@ -34,6 +36,13 @@ inline void setBase(QWidget *widget, const QColor &colour)
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Base, colour);
     widget->setPalette(palette);
+}
+
+// The background of several text boxes or lists.
+inline void setBase(std::initializer_list<QWidget *> widgets, const QColor &colour)
+{
+    for (QWidget *widget : widgets)
+        setBase(widget, colour);
 }
 
 // Every line of a text box centred.

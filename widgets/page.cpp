@@ -29,6 +29,12 @@ void Page::ensureLook()
         memo->setScrollBars(*m_scrollBars);
 }
 
+Memo *Page::memo()
+{
+    ensureLook();
+    return scrolledMemo();
+}
+
 void Page::setScrollBars(ScrollBars bars)
 {
     m_scrollBars = bars;

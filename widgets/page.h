@@ -27,6 +27,9 @@ public:
     // Makes the page's form and look now, unless they are made already.
     void ensureLook();
     bool hasForm() const { return m_formMade; }
+    // The memo that takes the scroll-bar modes (scrolledMemo()), made now if the form waits;
+    // nullptr for a page without one.
+    Memo *memo();
 
     // The page's step of the reload (F5, and once at start while the window is hidden).
     virtual void reload() {}

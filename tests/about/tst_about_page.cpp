@@ -2,7 +2,6 @@
 // timer, the links and their hover colours, as the mouse and the desktop see them.
 
 #include "about/about_page.h"
-#include "about/author.h"
 #include "support/recording_desktop.h"
 #include "widgets/look.h"
 
@@ -104,8 +103,9 @@ private slots:
 
 private:
     // Clicks into the page's window at the centre of a control, as the user does.
-    void click(QWidget *control);
-    void moveTo(QWidget *control, QPoint pos = QPoint(-1, -1));
+    // False when the page's window could not be shown.
+    [[nodiscard]] bool click(QWidget *control);
+    [[nodiscard]] bool moveTo(QWidget *control, QPoint pos = QPoint(-1, -1));
     void runTicks(int count);
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -134,26 +134,30 @@ void TestAboutPage::cleanup()
     m_dir.reset();
 }
 
-void TestAboutPage::click(QWidget *control)
+bool TestAboutPage::click(QWidget *control)
 {
     QWidget *window = control->window();
     if (!window->isVisible()) {
         window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        if (!QTest::qWaitForWindowExposed(window))
+            return false;
     }
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, control->mapTo(window, control->rect().center()));
+    return true;
 }
 
-void TestAboutPage::moveTo(QWidget *control, QPoint pos)
+bool TestAboutPage::moveTo(QWidget *control, QPoint pos)
 {
     QWidget *window = control->window();
     if (!window->isVisible()) {
         window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        if (!QTest::qWaitForWindowExposed(window))
+            return false;
     }
     if (pos == QPoint(-1, -1))
         pos = control->rect().center();
     QTest::mouseMove(window->windowHandle(), control->mapTo(window, pos));
+    return true;
 }
 
 void TestAboutPage::runTicks(int count)
@@ -261,7 +265,7 @@ void TestAboutPage::exportWritesIconAndStarts()
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write(QByteArray(50000, 'x'));
     }
-    click(m_widgets->widgets.LOGO);
+    QVERIFY(click(m_widgets->widgets.LOGO));
     QVERIFY(m_page->timer()->isActive());
     QCOMPARE(m_page->timer()->interval(), 35);
     QCOMPARE(readAll(m_dir->filePath(QStringLiteral("logo.ico"))), about::AboutPage::logoIconFile());
@@ -299,7 +303,7 @@ void TestAboutPage::exportFailureShowsErrorAndAnimates()
     QVERIFY(QFile::remove(QStringLiteral("logo.ico")) || !running);
     QVERIFY(QDir().mkdir(QStringLiteral("logo.ico")));
     const about::JokeState before = m_page->jokeState();
-    click(m_widgets->widgets.LOGO);
+    QVERIFY(click(m_widgets->widgets.LOGO));
     QCOMPARE(m_desktop->errors, QStringList{QStringLiteral("Cannot create file logo.ico — на месте файла папка.")});
     QVERIFY(m_page->timer()->isActive());
     QCOMPARE(m_page->jokeState(), before);
@@ -349,7 +353,7 @@ void TestAboutPage::blinkOnlyAfterRequest()
     QFETCH(bool, request);
     QLabel *label = m_widgets->widgets.logo_label;
     if (request)
-        click(label);
+        QVERIFY(click(label));
     // Idle, the request shows nothing.
     QCOMPARE(textColour(label), kBlack);
     m_page->LOGOClick();
@@ -403,8 +407,9 @@ void TestAboutPage::links_data()
 {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("target");
-    QTest::newRow("site") << "Label_site" << about::siteTarget(about::authorSite());
-    QTest::newRow("mail") << "Label_mail" << QStringLiteral("mailto:") + about::authorMail();
+    // The author's site is configured without a scheme (the top CMakeLists.txt).
+    QTest::newRow("site") << "Label_site" << QStringLiteral("https://" MIRVAK_AUTHOR_SITE);
+    QTest::newRow("mail") << "Label_mail" << QStringLiteral("mailto:" MIRVAK_AUTHOR_MAIL);
 }
 
 void TestAboutPage::links()
@@ -413,7 +418,7 @@ void TestAboutPage::links()
     QFETCH(QString, target);
     QVERIFY(target.startsWith(QLatin1String("https://")) || target.startsWith(QLatin1String("http://"))
             || target.startsWith(QLatin1String("mailto:")));
-    click(m_widgets->child(control));
+    QVERIFY(click(m_widgets->child(control)));
     QCOMPARE(m_desktop->opened, QStringList{target});
     QVERIFY(m_desktop->errors.isEmpty());
 }
@@ -439,9 +444,9 @@ void TestAboutPage::hover()
     QFETCH(QColor, mail);
     for (const QString &name : path) {
         if (name == QLatin1String("margin"))
-            moveTo(&m_widgets->page, QPoint(3, 200));
+            QVERIFY(moveTo(&m_widgets->page, QPoint(3, 200)));
         else
-            moveTo(m_widgets->child(name), m_widgets->spot(name));
+            QVERIFY(moveTo(m_widgets->child(name), m_widgets->spot(name)));
     }
     QCOMPARE(textColour(m_widgets->widgets.Label_site), site);
     QCOMPARE(textColour(m_widgets->widgets.Label_mail), mail);
@@ -466,13 +471,13 @@ void TestAboutPage::navyRule()
     QFETCH(bool, navy);
     // Start with the mouse parked on the page's empty corner, then turn both links red as
     // missed leave events would have left them.
-    moveTo(&m_widgets->page, QPoint(340, 355));
+    QVERIFY(moveTo(&m_widgets->page, QPoint(340, 355)));
     m_page->Label_siteMouseMove();
     m_page->Label_mailMouseMove();
     if (over == QLatin1String("margin"))
-        moveTo(&m_widgets->page, QPoint(3, 200));
+        QVERIFY(moveTo(&m_widgets->page, QPoint(3, 200)));
     else
-        moveTo(m_widgets->child(over), m_widgets->spot(over));
+        QVERIFY(moveTo(m_widgets->child(over), m_widgets->spot(over)));
     const QColor wanted = navy ? kNavy : kRed;
     QCOMPARE(textColour(m_widgets->widgets.Label_site), wanted);
     QCOMPARE(textColour(m_widgets->widgets.Label_mail), wanted);
@@ -495,9 +500,9 @@ void TestAboutPage::look()
     QCOMPARE(textColour(w.logo_label), kBlack);
     QCOMPARE(w.logo_label->font().pixelSize(), 24);
     QCOMPARE(w.name->font().pixelSize(), 19);
-    QCOMPARE(w.name->text(), about::authorName());
-    QCOMPARE(w.Label_site->text(), about::siteCaption(about::authorSite()));
-    QCOMPARE(w.Label_mail->text(), QStringLiteral("Почта: ") + about::authorMail());
+    QCOMPARE(w.name->text(), QStringLiteral(MIRVAK_AUTHOR_NAME));
+    QCOMPARE(w.Label_site->text(), QStringLiteral("Сайт: " MIRVAK_AUTHOR_SITE));
+    QCOMPARE(w.Label_mail->text(), QStringLiteral("Почта: " MIRVAK_AUTHOR_MAIL));
     // Every caption is seen whole and stays on the page.
     for (QLabel *label : {w.version, w.logo_label, w.name, w.Label_site, w.Label_mail}) {
         QVERIFY2(label->sizeHint().width() <= label->width(), qPrintable(label->objectName()));

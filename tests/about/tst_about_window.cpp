@@ -22,6 +22,7 @@ private slots:
     void pageFormsFollowFirstFrame_data();
     void pageFormsFollowFirstFrame();
     void pageLooksFollowFirstFrame();
+    void authorNameInTheMadeForm();
     void reloadDuringRiseStillEnds_data();
     void reloadDuringRiseStillEnds();
 };
@@ -163,6 +164,18 @@ void TestAboutWindow::reloadDuringRiseStillEnds()
     }
     QVERIFY(logo->y() < 25 && logo->y() > 0);
     QCOMPARE(QFileInfo(f.path(QStringLiteral("logo.ico"))).size(), 40830);
+}
+
+// The About page's form, made after the first frame, names the author the build was
+// configured with.
+void TestAboutWindow::authorNameInTheMadeForm()
+{
+    WindowFixture f;
+    f.window = std::make_unique<Tmainf>();
+    QVERIFY2(!f.child("name"), "the form was made before the first frame");
+    f.window->ensurePages();
+    QVERIFY(f.child<QLabel>("name"));
+    QCOMPARE(f.child<QLabel>("name")->text(), QStringLiteral(MIRVAK_AUTHOR_NAME));
 }
 
 QTEST_MAIN(TestAboutWindow)

@@ -7,10 +7,12 @@
 #include <functional>
 
 using about::JokeState;
-using about::kLabelBlack;
-using about::kLabelRed;
 
 namespace {
+
+// The label's two colours.
+constexpr quint32 kLabelBlack = 0x000000;
+constexpr quint32 kLabelRed = 0xff0000;
 
 // More ticks than any animation of these tests needs: a run that reaches it never ends.
 const int kTickLimit = 100000;

@@ -30,6 +30,7 @@ using alarms::AlarmsPage;
 
 namespace {
 
+const QString kAlarmsFile = QStringLiteral("ALARMS.mvk");
 const QColor kSkyBlue(166, 202, 240);
 
 // The page as its form lays it out, a clock the test sets, and a recorder for the error
@@ -46,7 +47,9 @@ struct Fixture {
         page->resize(340, 380);
         const auto find = [this](auto &control, const char *name) {
             control = page->findChild<std::remove_reference_t<decltype(*control)> *>(QString::fromLatin1(name));
-            QVERIFY2(control, name);
+            // A control missing from the form leaves nothing to test.
+            if (!control)
+                qFatal("no control %s in the form", name);
         };
         find(w.Label6, "Label6");
         find(w.Label5, "Label5");
@@ -69,10 +72,10 @@ struct Fixture {
         page->setServices(pageServices);
     }
 
-    void show()
+    [[nodiscard]] bool show()
     {
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        return QTest::qWaitForWindowExposed(&window);
     }
     QStringList items() const
     {
@@ -132,14 +135,13 @@ struct WorkingFolder {
     ~WorkingFolder() { QDir::setCurrent(old); }
     QByteArray read() const
     {
-        QFile file(dir.filePath(alarms::kAlarmsFile));
+        QFile file(dir.filePath(kAlarmsFile));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
     }
-    void write(const QByteArray &bytes) const
+    [[nodiscard]] bool write(const QByteArray &bytes) const
     {
-        QFile file(dir.filePath(alarms::kAlarmsFile));
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QCOMPARE(file.write(bytes), bytes.size());
+        QFile file(dir.filePath(kAlarmsFile));
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
     }
 
     QTemporaryDir dir;
@@ -207,7 +209,7 @@ void TestAlarmsPage::look()
     f.add(QTime(7, 30), true);
     f.add(QTime(8, 30), false);
     // The fonts and pictures are the page's look, made at its first show.
-    f.show();
+    QVERIFY(f.show());
     for (QWidget *widget : {static_cast<QWidget *>(f.w.Label6), static_cast<QWidget *>(f.w.Label5),
                             static_cast<QWidget *>(f.w.Label7), static_cast<QWidget *>(f.w.LBB)}) {
         QVERIFY(widget->font().bold());
@@ -254,7 +256,7 @@ void TestAlarmsPage::look()
 void TestAlarmsPage::keyboard()
 {
     Fixture f;
-    f.show();
+    QVERIFY(f.show());
     f.window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&f.window));
 
@@ -315,7 +317,7 @@ void TestAlarmsPage::typeIntoTimeField()
     QFETCH(QString, typed);
     QFETCH(QTime, time);
     Fixture f{QLocale(locale)};
-    f.show();
+    QVERIFY(f.show());
     f.window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&f.window));
 
@@ -374,7 +376,7 @@ void TestAlarmsPage::addTwiceKeepsBothAndTheSelection()
     QCOMPARE(f.items(), QStringList({"06:00:00/01.01.2004/Y/", "07:00:00/01.01.2004/N/", "07:00:00/01.01.2004/N/"}));
 
     // With an entry selected and the editor changed since, Add leaves both as they are.
-    f.show();
+    QVERIFY(f.show());
     f.clickItem(0);
     QCOMPARE(f.w.t1->time(), QTime(6, 0));
     f.w.t1->setTime(QTime(22, 15));
@@ -407,7 +409,7 @@ void TestAlarmsPage::remove()
     f.add(QTime(1, 0), true);
     f.add(QTime(2, 0), false);
     f.add(QTime(3, 0), true);
-    f.show();
+    QVERIFY(f.show());
     if (selected >= 0)
         f.clickItem(selected);
     f.w.t1->setTime(QTime(12, 0));
@@ -446,7 +448,7 @@ void TestAlarmsPage::select()
     Fixture f{QLocale(locale)};
     f.add(QTime(5, 45, 30), !on);
     f.add(QTime(14, 20, 10), on);
-    f.show();
+    QVERIFY(f.show());
 
     f.w.t1->setTime(QTime(23, 0));
     f.w.d1->setDate(QDate(2010, 5, 5));
@@ -471,7 +473,7 @@ void TestAlarmsPage::selectWithArrowKeys()
     f.add(QTime(1, 0), true);
     f.add(QTime(2, 0), false);
     f.add(QTime(3, 0), true);
-    f.show();
+    QVERIFY(f.show());
     f.w.LBB->setFocus();
 
     // Nothing is selected yet: the first arrow key selects the entry with the focus frame.
@@ -503,7 +505,7 @@ void TestAlarmsPage::clickOnSelectedItemReadsItAgain()
     Fixture f;
     f.add(QTime(6, 30), true);
     f.w.LBB->addItem(QStringLiteral("99:00:00/01.01.2004/Y/"));
-    f.show();
+    QVERIFY(f.show());
 
     f.clickItem(0);
     f.w.t1->setTime(QTime(20, 0));
@@ -546,7 +548,7 @@ void TestAlarmsPage::selectFailure()
     QFETCH(QTime, time);
     Fixture f;
     f.w.LBB->addItem(entry);
-    f.show();
+    QVERIFY(f.show());
     f.w.t1->setTime(QTime(12, 0));
     f.w.d1->setDate(QDate(2010, 5, 5));
     f.w.c1->setChecked(true);
@@ -562,7 +564,7 @@ void TestAlarmsPage::selectFailure()
 void TestAlarmsPage::clickOnEmptyPart()
 {
     Fixture f;
-    f.show();
+    QVERIFY(f.show());
     const QPoint below(40, 200);
     QTest::mouseClick(f.w.LBB->viewport(), Qt::LeftButton, {}, below);
     QCOMPARE(f.desktop.errors, QStringList());
@@ -627,7 +629,7 @@ void TestAlarmsPage::ringsOnlySwitchedOnEntriesInTheList()
     f.add(QTime(7, 10), false);
     f.add(QTime(7, 20), true);
     f.add(QTime(7, 30), true);
-    f.show();
+    QVERIFY(f.show());
     f.clickItem(1);
     f.w.SpeedButton8->click();
 
@@ -661,7 +663,7 @@ void TestAlarmsPage::equalEntriesRingOnce()
     QCOMPARE(f.beeps, 1);
 
     // Removing one of two equal entries leaves the other ringing.
-    f.show();
+    QVERIFY(f.show());
     f.clickItem(0);
     f.w.SpeedButton8->click();
     f.tick(QDateTime(QDate(2026, 3, 11), QTime(7, 30)));
@@ -692,7 +694,7 @@ void TestAlarmsPage::timePassedBeforeStartDoesNotRing()
 void TestAlarmsPage::ringingWindowClosesWithOk()
 {
     Fixture f;
-    f.show();
+    QVERIFY(f.show());
     f.add(QTime(7, 0, 30), true);
     f.tick(on10March(7, 0, 30));
     QCOMPARE(f.page->ringingWindows().size(), 1);
@@ -710,7 +712,7 @@ void TestAlarmsPage::ringingWindowClosesWithOk()
 void TestAlarmsPage::ringingWindowTakesNoKeyboard()
 {
     Fixture f;
-    f.show();
+    QVERIFY(f.show());
     f.window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&f.window));
     f.w.t1->setFocus();
@@ -767,7 +769,7 @@ void TestAlarmsPage::ringingWindowCloses()
     QFETCH(bool, closes);
 
     Fixture f;
-    f.show();
+    QVERIFY(f.show());
     f.add(QTime(7, 0, 30), true);
     f.tick(on10March(7, 0, 30));
     QPointer<alarms::RingingWindow> window = f.page->ringingWindows().value(0);
@@ -793,7 +795,7 @@ void TestAlarmsPage::ringingWindowCloses()
 void TestAlarmsPage::clockJumpRingsOneWindow()
 {
     Fixture f;
-    f.show();
+    QVERIFY(f.show());
     QSignalSpy rang(f.page.get(), &AlarmsPage::rang);
     constexpr int kEntries = 1000;
     for (int i = 0; i < kEntries; ++i)
@@ -825,7 +827,7 @@ void TestAlarmsPage::ringingWindowsCascadeBesideTheMainWindow()
 {
     Fixture f;
     f.window.move(0, 0);
-    f.show();
+    QVERIFY(f.show());
     const QRect available = f.window.screen()->availableGeometry();
     QVERIFY(available.width() > f.window.frameGeometry().width() + 300);
     for (int i = 0; i < 3; ++i)
@@ -866,7 +868,7 @@ void TestAlarmsPage::listFileRoundTrip()
         f.add(QTime(7, 0), true);
         QCOMPARE(folder.read(),
                  QByteArray("06:00:00/01.01.2004/Y/\r\n06:30:00/01.01.2004/N/\r\n07:00:00/01.01.2004/Y/\r\n"));
-        f.show();
+        QVERIFY(f.show());
         f.clickItem(0);
         f.w.SpeedButton8->click();
         QCOMPARE(folder.read(), QByteArray("06:30:00/01.01.2004/N/\r\n07:00:00/01.01.2004/Y/\r\n"));
@@ -914,8 +916,8 @@ void TestAlarmsPage::failedSaveIsLogged()
 {
     WorkingFolder folder;
     const QByteArray bytes = "07:00:00/01.01.2004/Y/\r\n";
-    folder.write(bytes);
-    QVERIFY(QFile::setPermissions(folder.dir.filePath(alarms::kAlarmsFile), QFile::ReadOwner | QFile::ReadGroup));
+    QVERIFY(folder.write(bytes));
+    QVERIFY(QFile::setPermissions(folder.dir.filePath(kAlarmsFile), QFile::ReadOwner | QFile::ReadGroup));
     Fixture f;
     f.page->reload();
     f.add(QTime(8, 0), true);
@@ -948,7 +950,7 @@ void TestAlarmsPage::foreignLinesInListFile()
     QFETCH(QByteArray, line);
     WorkingFolder folder;
     const QByteArray bytes = "07:00:00/01.01.2004/Y/\r\n" + line + "\r\n07:30:00/01.01.2004/Y/\r\n";
-    folder.write(bytes);
+    QVERIFY(folder.write(bytes));
     Fixture f;
     QSignalSpy rang(f.page.get(), &AlarmsPage::rang);
     f.page->reload();
@@ -966,7 +968,7 @@ void TestAlarmsPage::manyForeignLinesAreCounted()
     QByteArray bytes;
     for (int i = 0; i < 25; ++i)
         bytes += "?\r\n";
-    folder.write(bytes);
+    QVERIFY(folder.write(bytes));
     Fixture f;
     f.page->reload();
     QCOMPARE(f.items().size(), 25);
@@ -999,21 +1001,21 @@ void TestAlarmsPage::refusedListFileIsNeverOverwritten()
     QByteArray bytes = "07:00:00/01.01.2004/Y/\r\n";
     if (kind == QLatin1String("long line"))
         bytes += QByteArray(20000, 'x') + "\r\n";
-    folder.write(bytes);
+    QVERIFY(folder.write(bytes));
     if (kind == QLatin1String("large"))
-        QVERIFY(QFile::resize(folder.dir.filePath(alarms::kAlarmsFile), widgets::Memo::kDefaultCapacity + 1));
+        QVERIFY(QFile::resize(folder.dir.filePath(kAlarmsFile), widgets::Memo::kDefaultCapacity + 1));
     const QByteArray before = folder.read();
 
     Fixture f;
     if (kind == QLatin1String("unreadable"))
-        f.desktop.unreadable.insert(alarms::kAlarmsFile);
+        f.desktop.unreadable.insert(kAlarmsFile);
     f.page->reload();
     QCOMPARE(f.desktop.errors, QStringList{error});
     QCOMPARE(f.items(), QStringList());
     QCOMPARE(f.page->schedule().size(), 0);
     f.add(QTime(8, 0), true);
     f.add(QTime(9, 0), false);
-    f.show();
+    QVERIFY(f.show());
     f.clickItem(0);
     f.w.SpeedButton8->click();
     QCOMPARE(f.items(), QStringList{"09:00:00/01.01.2004/N/"});
@@ -1048,20 +1050,20 @@ void TestAlarmsPage::notAListIsNeverOverwritten()
     QFETCH(QString, kind);
     QFETCH(QString, line);
     WorkingFolder folder;
-    const QByteArray name = QFile::encodeName(folder.dir.filePath(alarms::kAlarmsFile));
+    const QByteArray name = QFile::encodeName(folder.dir.filePath(kAlarmsFile));
     if (kind == QLatin1String("folder"))
-        QVERIFY(QDir(folder.dir.path()).mkdir(alarms::kAlarmsFile));
+        QVERIFY(QDir(folder.dir.path()).mkdir(kAlarmsFile));
     else if (kind == QLatin1String("fifo"))
         QCOMPARE(::mkfifo(name.constData(), 0600), 0);
     else if (kind == QLatin1String("device"))
         QCOMPARE(::symlink("/dev/null", name.constData()), 0);
     else if (kind == QLatin1String("text"))
-        folder.write("Купить хлеб\r\nПозвонить\r\n");
+        QVERIFY(folder.write("Купить хлеб\r\nПозвонить\r\n"));
     else if (kind == QLatin1String("zero"))
-        folder.write(
-            QByteArray("07:00:00/01.01.2004/Y/\r\n07:30\0:00/01.01.2004/Y/\r\n08:00:00/01.01.2004/Y/\r\n", 73));
+        QVERIFY(folder.write(
+            QByteArray("07:00:00/01.01.2004/Y/\r\n07:30\0:00/01.01.2004/Y/\r\n08:00:00/01.01.2004/Y/\r\n", 73)));
     else
-        folder.write(QByteArray(1, '\0') + QByteArray("ab\0cd\r\n", 7).repeated(9000));
+        QVERIFY(folder.write(QByteArray(1, '\0') + QByteArray("ab\0cd\r\n", 7).repeated(9000)));
     QFileInfo info(QString::fromLocal8Bit(name));
     const QByteArray before = info.isFile() ? folder.read() : QByteArray();
 

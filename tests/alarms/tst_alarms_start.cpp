@@ -1,20 +1,16 @@
-// The calculator's and the alarms' forms wait for the window's first frame, yet the
-// start-up's state is theirs before then: the calculator's registers, the alarm list read
-// from its file, an alarm that rings on the clock's tick. The window made as the program
-// makes it holds neither form; what the start-up and the clock did shows in the forms once
-// ensurePages() makes them.
+// The alarms page's form waits for the window's first frame, yet the start-up's state is
+// the page's before then: the alarm list read from its file, an alarm that rings on the
+// clock's tick. The window made as the program makes it holds no form; what the start-up
+// and the clock did shows in the form once ensurePages() makes it.
 
 #include "support/window_fixture.h"
 
 #include "alarms/alarms_page.h"
 #include "alarms/ringing_window.h"
-#include "calc/calc_engine.h"
-#include "calc/calc_page.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QLocale>
 #include <QSignalSpy>
 #include <QtTest>
 #include <functional>
@@ -37,7 +33,7 @@ QString listTexts(Tmainf &window)
 
 Q_DECLARE_METATYPE(Step)
 
-class TestCalcAlarmsStart : public QObject {
+class TestAlarmsStart : public QObject {
     Q_OBJECT
 
 private slots:
@@ -46,7 +42,7 @@ private slots:
     void stateBeforeTheForm();
 };
 
-void TestCalcAlarmsStart::stateBeforeTheForm_data()
+void TestAlarmsStart::stateBeforeTheForm_data()
 {
     QTest::addColumn<QByteArray>("alarmsFile"); // ALARMS.mvk as the start finds it; null: none
     QTest::addColumn<QString>("control");       // a control of the page's form
@@ -54,17 +50,6 @@ void TestCalcAlarmsStart::stateBeforeTheForm_data()
     QTest::addColumn<QString>("expectedBefore");
     QTest::addColumn<Step>("after"); // reads the form made afterwards
     QTest::addColumn<QString>("expectedAfter");
-
-    QTest::newRow("calculator: reload and memory before the keypad") << QByteArray() << "kalk" << Step([](Tmainf &w) {
-        w.calculator().registers().kalk_plus = 30000;
-        w.calcPage().reload();
-        const bool zeroed = w.calculator().registers() == calc::Registers{};
-        w.calculator().registers().kalk_memory = 25000;
-        return QString::fromLatin1(zeroed ? "zeroed" : "kept");
-    }) << "zeroed" << Step([](Tmainf &w) {
-        return w.findChild<QLineEdit *>(QStringLiteral("kalk"))->text() + u'|'
-               + w.findChild<QLabel *>(QStringLiteral("Label_memory"))->text();
-    }) << QStringLiteral("0|Память = 2") + QLocale::system().decimalPoint() + u'5';
 
     // The middle line is "подъём" in code page 1251: no entry, so it never rings.
     QTest::newRow("alarms: the list read at start-up")
@@ -92,7 +77,7 @@ void TestCalcAlarmsStart::stateBeforeTheForm_data()
         << entry << Step(listTexts) << entry;
 }
 
-void TestCalcAlarmsStart::stateBeforeTheForm()
+void TestAlarmsStart::stateBeforeTheForm()
 {
     QFETCH(QByteArray, alarmsFile);
     QFETCH(QString, control);
@@ -118,5 +103,5 @@ void TestCalcAlarmsStart::stateBeforeTheForm()
     QVERIFY(f.desktop.errors.isEmpty());
 }
 
-QTEST_MAIN(TestCalcAlarmsStart)
+QTEST_MAIN(TestAlarmsStart)
 #include "tst_alarms_start.moc"

@@ -40,13 +40,16 @@ inline QTabBar *tabBarOf(QTabWidget *control)
     return control->findChild<QTabBar *>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-// Chooses a page the way the user does: a mouse click on its tab.
-inline void clickTab(QTabWidget *control, QWidget *page)
+// Chooses a page the way the user does: a mouse click on its tab. False when the page is
+// not one of the control's.
+[[nodiscard]] inline bool clickTab(QTabWidget *control, QWidget *page)
 {
     QTabBar *bar = tabBarOf(control);
     const int index = control->indexOf(page);
-    QVERIFY2(index >= 0, "page not in control");
+    if (index < 0)
+        return false;
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    return true;
 }
 
 // A key press and release as the X11 platform delivers them: Qt key, text, modifiers and

@@ -347,7 +347,7 @@ void TestCommands::clipboardCommandSkipsTheEntryStep()
 
     // The user's own choice of the same page's tab runs the entry step.
     f.window->command(QStringLiteral("Action1_1"))->trigger();
-    clickTab(tabs(f, "PageControl_note"), f.child("TabSheet_BUFER"));
+    QVERIFY(clickTab(tabs(f, "PageControl_note"), f.child("TabSheet_BUFER")));
     QCOMPARE(memo(f, "bufer")->text(), QStringLiteral("в буфере"));
     QCOMPARE(focusName(), QStringLiteral("bufer"));
 }
@@ -361,7 +361,7 @@ void TestCommands::optionsKeepTheirInnerPage()
     QCOMPARE(currentName(tabs(f, "all_PageControl")), QStringLiteral("TabSheet_OPTION"));
     QCOMPARE(currentName(tabs(f, "PageControl1")), QStringLiteral("tin"));
 
-    clickTab(tabs(f, "PageControl1"), f.child("TabSheet2"));
+    QVERIFY(clickTab(tabs(f, "PageControl1"), f.child("TabSheet2")));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::AltModifier);
     QCOMPARE(currentName(tabs(f, "all_PageControl")), QStringLiteral("TabSheet_ABOUT"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::AltModifier);
@@ -518,7 +518,7 @@ void TestCommands::tabChoiceFocus()
     start->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), start);
 
-    clickTab(tabs(f, "PageControl_note"), f.child(page.toLatin1().constData()));
+    QVERIFY(clickTab(tabs(f, "PageControl_note"), f.child(page.toLatin1().constData())));
 
     QCOMPARE(currentName(tabs(f, "PageControl_note")), page);
     if (focus.isEmpty())

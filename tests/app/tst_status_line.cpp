@@ -529,7 +529,7 @@ void TestStatusLine::languageCaptionDrawnBold()
     }
     QVERIFY(inkRegular > 0);
     QVERIFY2(inkDrawn > inkRegular, qPrintable(QStringLiteral("%1 vs %2").arg(inkDrawn).arg(inkRegular)));
-    QCOMPARE(QColor(drawn.pixel(0, 0)), QColor(widgets::kNavy));
+    QCOMPARE(QColor(drawn.pixel(0, 0)), QColor(0, 0, 128));
 }
 
 void TestStatusLine::inputLayout_data()

@@ -295,7 +295,7 @@ void TestWindowDetails::calendarRange()
 
     QCOMPARE(range->first(), first);
     QCOMPARE(range->last(), last);
-    QVERIFY(first.daysTo(last) < widgets::MonthCalendarRange::kMaxDays);
+    QVERIFY(first.daysTo(last) < 31);
     // The calendar's own selected date is the first day, and the window reads that.
     QCOMPARE(month->selectedDate(), first);
     QCOMPARE(f.window->calendarDate(), first);
@@ -437,13 +437,13 @@ void TestWindowDetails::notesTabClickFocus()
     f.show();
     QTabWidget *notes = tabs(f, "PageControl_note");
     // Once to the calculator and back, so that the display is its page's last focus.
-    clickTab(notes, f.child("TabSheet_KALK"));
+    QVERIFY(clickTab(notes, f.child("TabSheet_KALK")));
     QCOMPARE(focusName(), QStringLiteral("kalk"));
     setTag(f.child("kalk_panel"), panelTag);
-    clickTab(notes, f.child(from == QLatin1String("note") ? "TabSheet__NOTE" : "TabSheet__LINKS"));
+    QVERIFY(clickTab(notes, f.child(from == QLatin1String("note") ? "TabSheet__NOTE" : "TabSheet__LINKS")));
     QCOMPARE(focusName(), from);
 
-    clickTab(notes, f.child(page.toLatin1().constData()));
+    QVERIFY(clickTab(notes, f.child(page.toLatin1().constData())));
     QCOMPARE(notes->currentWidget()->objectName(), page);
     if (focus.isEmpty())
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(tabBarOf(notes)));

@@ -111,8 +111,12 @@ struct Panel {
     // "MC" "CE" "Reset" "reload", and "d:TEXT" which types TEXT over the display.
     void run(const QString &keys)
     {
-        for (const QString &key : keys.split(u' ', Qt::SkipEmptyParts))
+        // A failed key ends the run: press() checks, and a check fails only press itself.
+        for (const QString &key : keys.split(u' ', Qt::SkipEmptyParts)) {
             press(key);
+            if (QTest::currentTestFailed())
+                return;
+        }
     }
 
     void press(const QString &key)

@@ -4,6 +4,7 @@
 #include "support/window_fixture.h"
 
 #include "calc/calc_engine.h"
+#include "calc/calc_page.h"
 #include "platform/error.h"
 
 #include <QAccessible>
@@ -119,6 +120,7 @@ private slots:
     void layout_data();
     void layout();
     void reloadZeroesRegistersOnly();
+    void registersBeforeTheForm();
     void decimalKeyUsesSeparator();
     void systemSeparatorKey();
     void systemSeparatorUnderPointLocale();
@@ -137,7 +139,8 @@ private slots:
 
 private:
     // The window on the calculator page, the focus in the display.
-    static void showCalculator(WindowFixture &f);
+    // False when the display is not shown with the focus.
+    [[nodiscard]] static bool showCalculator(WindowFixture &f);
     static QLineEdit *display(WindowFixture &f) { return f.child<QLineEdit>("kalk"); }
     static QLabel *memoryLabel(WindowFixture &f) { return f.child<QLabel>("Label_memory"); }
     static QWidget *panel(WindowFixture &f) { return f.child("kalk_panel"); }
@@ -147,7 +150,8 @@ private:
     // Replaces the display's text by typing, as the user would.
     static void typeIntoDisplay(WindowFixture &f, const QString &text);
     // Makes the panel detachable by a click on its surface, left of the frames.
-    static void makeDetachable(WindowFixture &f);
+    // False when the click left the panel fixed.
+    [[nodiscard]] static bool makeDetachable(WindowFixture &f);
     // Presses on a control at pos, moves and releases at the global point `to`.
     static void drag(QWidget *from, const QPoint &pos, const QPoint &to);
     // Drags the panel out to the left of the main window and waits for its own window.
@@ -159,13 +163,14 @@ private:
     }
 };
 
-void TestCalcPage::showCalculator(WindowFixture &f)
+bool TestCalcPage::showCalculator(WindowFixture &f)
 {
     f.show();
     f.window->command(QStringLiteral("Action1_3"))->trigger();
-    QTRY_VERIFY(display(f)->isVisible());
+    if (!QTest::qWaitFor([&] { return display(f)->isVisible(); }))
+        return false;
     display(f)->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), display(f));
+    return QTest::qWaitFor([&] { return QApplication::focusWidget() == display(f); });
 }
 
 QToolButton *TestCalcPage::key(WindowFixture &f, const QString &caption)
@@ -194,10 +199,10 @@ void TestCalcPage::typeIntoDisplay(WindowFixture &f, const QString &text)
     QTest::keyClicks(edit, text);
 }
 
-void TestCalcPage::makeDetachable(WindowFixture &f)
+bool TestCalcPage::makeDetachable(WindowFixture &f)
 {
     click(panel(f), QPoint(20, 200));
-    QCOMPARE(tagOf(panel(f)), 1);
+    return tagOf(panel(f)) == 1;
 }
 
 void TestCalcPage::drag(QWidget *from, const QPoint &pos, const QPoint &to)
@@ -333,7 +338,7 @@ void TestCalcPage::keysThroughButtons()
     QFETCH(QStringList, errors);
 
     WindowFixture f;
-    showCalculator(f);
+    QVERIFY(showCalculator(f));
     press(f, keys);
 
     QCOMPARE(TestCalcPage::display(f)->text(), display);
@@ -345,7 +350,7 @@ void TestCalcPage::keysThroughButtons()
 void TestCalcPage::characterCountStartsCalculator()
 {
     WindowFixture f;
-    showCalculator(f);
+    QVERIFY(showCalculator(f));
     press(f, "1 2 . 5 +/- + 3");
     QCOMPARE(display(f)->text(), QStringLiteral("3"));
     typeIntoDisplay(f, QStringLiteral("-12,5"));
@@ -380,7 +385,7 @@ void TestCalcPage::typedDisplays()
     QFETCH(QString, text);
 
     WindowFixture f;
-    showCalculator(f);
+    QVERIFY(showCalculator(f));
     press(f, "3 M+");
     typeIntoDisplay(f, text);
     QCOMPARE(display(f)->text(), text);
@@ -454,7 +459,7 @@ void TestCalcPage::pasteKeepsFirstLine()
 
     for (const bool byMenu : {false, true}) {
         WindowFixture f;
-        showCalculator(f);
+        QVERIFY(showCalculator(f));
         QLineEdit *edit = display(f);
         edit->setText(before);
         if (cursor < 0)
@@ -477,7 +482,7 @@ void TestCalcPage::pasteKeepsFirstLine()
 void TestCalcPage::keysNeverTakeFocus()
 {
     WindowFixture f;
-    showCalculator(f);
+    QVERIFY(showCalculator(f));
 
     const QList<QToolButton *> keys = panel(f)->findChildren<QToolButton *>();
     QCOMPARE(keys.size(), kKeyNames.size());
@@ -496,7 +501,7 @@ void TestCalcPage::keysNeverTakeFocus()
 void TestCalcPage::displayFirstInTabOrder()
 {
     WindowFixture f;
-    showCalculator(f);
+    QVERIFY(showCalculator(f));
     auto *notes = f.child<QTabWidget>("PageControl_note");
     QTabBar *bar = notes->tabBar();
     bar->setFocus();
@@ -531,7 +536,7 @@ void TestCalcPage::layout()
     QFETCH(QRect, geometry);
 
     WindowFixture f;
-    showCalculator(f);
+    QVERIFY(showCalculator(f));
     QWidget *control = f.child(name.toLatin1().constData());
     QVERIFY(control);
     QCOMPARE(control->parentWidget(), panel(f));
@@ -543,7 +548,7 @@ void TestCalcPage::layout()
 void TestCalcPage::reloadZeroesRegistersOnly()
 {
     WindowFixture f;
-    showCalculator(f);
+    QVERIFY(showCalculator(f));
     press(f, "2 . 5 M+ + 3 / 7");
     QCOMPARE(describe(f.window->calculator().registers()), QStringLiteral("div=30000 mem=25000"));
 
@@ -557,12 +562,33 @@ void TestCalcPage::reloadZeroesRegistersOnly()
     QCOMPARE(display(f)->text(), QStringLiteral("7"));
 }
 
+// The keypad waits for the window's first frame, yet the registers are the page's from the
+// start: the reload zeroes them and what they hold then shows once the form is made.
+void TestCalcPage::registersBeforeTheForm()
+{
+    WindowFixture f;
+    // Made as the program makes it: the forms wait for a first frame that never comes here.
+    f.window = std::make_unique<Tmainf>();
+    QVERIFY2(!display(f), "the form is made at the window's start");
+    f.window->calculator().registers().kalk_plus = 30000;
+    f.window->calcPage().reload();
+    QCOMPARE(describe(f.window->calculator().registers()), QString());
+    f.window->calculator().registers().kalk_memory = 25000;
+    QVERIFY2(!display(f), "reading the page's state made its form");
+
+    f.window->ensurePages();
+    QVERIFY(display(f));
+    QCOMPARE(display(f)->text(), QStringLiteral("0"));
+    QCOMPARE(memoryLabel(f)->text(), QStringLiteral("Память = 2,5"));
+    QVERIFY(f.desktop.errors.isEmpty());
+}
+
 // The decimal key inserts the user's separator, and the window's calculator takes it from the
 // system locale, so the texts it makes are numbers under every locale.
 void TestCalcPage::decimalKeyUsesSeparator()
 {
     WindowFixture f;
-    showCalculator(f);
+    QVERIFY(showCalculator(f));
     QCOMPARE(QLocale::system().decimalPoint(), QStringLiteral(","));
     QCOMPARE(f.window->calculator().decimalSeparator(), QChar(u','));
     press(f, "0 . 1 + 0 . 2 = .");
@@ -591,7 +617,7 @@ void TestCalcPage::systemSeparatorKey()
     if (qEnvironmentVariableIsSet("MIRVAK_EXPECTED_SEPARATOR"))
         QCOMPARE(separator, qEnvironmentVariable("MIRVAK_EXPECTED_SEPARATOR"));
     WindowFixture f;
-    showCalculator(f);
+    QVERIFY(showCalculator(f));
     QCOMPARE(f.window->calculator().decimalSeparator(), separator.at(0));
 
     press(f, "7 . 5 + 1 =");
@@ -642,7 +668,7 @@ void TestCalcPage::panelClick()
     QFETCH(int, tag);
 
     WindowFixture f;
-    showCalculator(f);
+    QVERIFY(showCalculator(f));
     QCOMPARE(tagOf(panel(f)), 0);
     if (where.contains(u','))
         click(panel(f), QPoint(where.section(u',', 0, 0).toInt(), where.section(u',', 1).toInt()));
@@ -665,7 +691,7 @@ void TestCalcPage::panelClick()
 void TestCalcPage::panelClickStopsPageFocus()
 {
     WindowFixture f;
-    showCalculator(f);
+    QVERIFY(showCalculator(f));
     auto *notes = f.child<QTabWidget>("PageControl_note");
     auto clickTab = [&](const char *page) {
         QTabBar *bar = notes->tabBar();
@@ -679,7 +705,7 @@ void TestCalcPage::panelClickStopsPageFocus()
     clickTab("TabSheet_KALK");
     QCOMPARE(QApplication::focusWidget(), display(f));
 
-    makeDetachable(f);
+    QVERIFY(makeDetachable(f));
     clickTab("TabSheet__NOTE");
     QTabBar *bar = notes->tabBar();
     bar->setFocus();
@@ -692,8 +718,8 @@ void TestCalcPage::panelClickStopsPageFocus()
 void TestCalcPage::dragOutAndBack()
 {
     WindowFixture f;
-    showCalculator(f);
-    makeDetachable(f);
+    QVERIFY(showCalculator(f));
+    QVERIFY(makeDetachable(f));
     QWidget *page = f.child("TabSheet_KALK");
 
     QWidget *floating = dragOut(f);
@@ -777,9 +803,9 @@ void TestCalcPage::dragThatFloatsNothing()
     QFETCH(QString, to);
 
     WindowFixture f;
-    showCalculator(f);
+    QVERIFY(showCalculator(f));
     if (detachable)
-        makeDetachable(f);
+        QVERIFY(makeDetachable(f));
     QWidget *control = from.contains(u',') ? panel(f) : f.child(from.toLatin1().constData());
     const QPoint pos = from.contains(u',') ? QPoint(from.section(u',', 0, 0).toInt(), from.section(u',', 1).toInt())
                                            : control->rect().center();
@@ -816,8 +842,8 @@ void TestCalcPage::dragEventsSentToPanel()
     QFETCH(bool, floats);
 
     WindowFixture f;
-    showCalculator(f);
-    makeDetachable(f);
+    QVERIFY(showCalculator(f));
+    QVERIFY(makeDetachable(f));
     QWidget *p = panel(f);
     QPoint pos(20, 200);
     if (!over.isEmpty()) {
@@ -846,8 +872,8 @@ void TestCalcPage::dragEventsSentToPanel()
 void TestCalcPage::floatingMovesAndDocksOnDrop()
 {
     WindowFixture f;
-    showCalculator(f);
-    makeDetachable(f);
+    QVERIFY(showCalculator(f));
+    QVERIFY(makeDetachable(f));
     QPointer<QWidget> floating = dragOut(f);
     QVERIFY(floating);
 
@@ -883,8 +909,8 @@ void TestCalcPage::mainWindowGoesWhileFloating()
     QFETCH(bool, closeFirst);
 
     WindowFixture f;
-    showCalculator(f);
-    makeDetachable(f);
+    QVERIFY(showCalculator(f));
+    QVERIFY(makeDetachable(f));
     QPointer<QWidget> floating = dragOut(f);
     QVERIFY(floating);
     QPointer<QWidget> keyOne = key(f, "1");

@@ -32,11 +32,10 @@ struct Fixture {
         QFile file(dir.filePath(name));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
     }
-    void write(const QString &name, const QByteArray &bytes) const
+    [[nodiscard]] bool write(const QString &name, const QByteArray &bytes) const
     {
         QFile file(dir.filePath(name));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
     }
     // Types at the end of the memo as the user would.
     void type(const QString &text)
@@ -117,7 +116,7 @@ void TestConfigPage::backupWritesTheLines()
     QFETCH(QString, text);
     QFETCH(QByteArray, bytes);
     Fixture f;
-    f.write(QStringLiteral("configR.ini"), "an earlier backup, longer than any row\r\n");
+    QVERIFY(f.write(QStringLiteral("configR.ini"), "an earlier backup, longer than any row\r\n"));
     f.config.loadText(text);
 
     f.configRS.click();
@@ -200,13 +199,13 @@ void TestConfigPage::failuresChangeNothingElse()
     if (fault == QLatin1String("directory")) {
         QVERIFY(QDir(f.dir.path()).mkdir(QStringLiteral("configR.ini")));
     } else if (fault == QLatin1String("unreadable")) {
-        f.write(QStringLiteral("configR.ini"), "other=1");
+        QVERIFY(f.write(QStringLiteral("configR.ini"), "other=1"));
         f.desktop.unreadable.insert(QStringLiteral("configR.ini"));
     } else if (fault == QLatin1String("one long line")) {
-        f.write(QStringLiteral("configR.ini"), QByteArray(1 << 20, 'x'));
+        QVERIFY(f.write(QStringLiteral("configR.ini"), QByteArray(1 << 20, 'x')));
     } else if (fault == QLatin1String("too large")) {
         f.config.setCapacity(64);
-        f.write(QStringLiteral("configR.ini"), QByteArray("short=1\r\n").repeated(10));
+        QVERIFY(f.write(QStringLiteral("configR.ini"), QByteArray("short=1\r\n").repeated(10)));
     } else if (fault == QLatin1String("read-only folder")) {
         QFile::setPermissions(f.dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         if (QFile probe(f.dir.filePath(QStringLiteral("probe"))); probe.open(QIODevice::WriteOnly)) {
@@ -254,9 +253,9 @@ void TestConfigPage::reloadEnablesRestore()
     QFETCH(bool, enabledAfter);
     Fixture f;
     if (standing == QLatin1String("file"))
-        f.write(QStringLiteral("configR.ini"), "a=1\r\n");
+        QVERIFY(f.write(QStringLiteral("configR.ini"), "a=1\r\n"));
     else if (standing == QLatin1String("empty file"))
-        f.write(QStringLiteral("configR.ini"), QByteArray());
+        QVERIFY(f.write(QStringLiteral("configR.ini"), QByteArray()));
     else if (standing == QLatin1String("directory"))
         QVERIFY(QDir(f.dir.path()).mkdir(QStringLiteral("configR.ini")));
     f.configRL.setEnabled(enabledBefore);

@@ -39,9 +39,12 @@ struct Fixture {
         settings->ensureLook();
         for (int i = 0; i < 4; ++i) {
             radio[i] = settings->findChild<QRadioButton *>(QStringLiteral("RadioButton") + QString::number(i + 1));
-            QCOMPARE(radio[i]->text(), QString::fromUtf8(kCaptions[i]));
+            if (!radio[i] || radio[i]->text() != QString::fromUtf8(kCaptions[i]))
+                problem +=
+                    QStringLiteral("RadioButton%1 is not \"%2\"; ").arg(i + 1).arg(QString::fromUtf8(kCaptions[i]));
         }
-        QVERIFY(radio[0]->isChecked());
+        if (problem.isEmpty() && !radio[0]->isChecked())
+            problem += QStringLiteral("RadioButton1 is not checked at start; ");
         cb_1 = settings->findChild<QCheckBox *>(QStringLiteral("cb_1"));
         cb_2 = settings->findChild<QCheckBox *>(QStringLiteral("cb_2"));
 
@@ -55,7 +58,8 @@ struct Fixture {
         settings->setScrollTargets(targets);
         settings->setTaskbarSwitch([this](bool skip) { skipRequests.append(skip); });
         pages.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&pages));
+        if (!QTest::qWaitForWindowExposed(&pages))
+            problem += QStringLiteral("the page control is not shown; ");
     }
 
     QTabWidget pages;
@@ -68,21 +72,32 @@ struct Fixture {
     QCheckBox *cb_2 = nullptr;
     QList<bool> skipRequests;
     options::InterfacePage *settings = nullptr;
+    // What the settings page or the screen did wrong while the fixture was made; empty
+    // when it is ready.
+    QString problem;
 };
 
-// The bars a memo shows and how it wraps, as the user sees them.
-void verifyBars(widgets::Memo *memo, ScrollBars mode)
+// What differs between the bars a memo shows (and how it wraps), as the user sees them,
+// and those of the mode; empty when nothing does.
+QString barsProblem(widgets::Memo *memo, ScrollBars mode)
 {
     const bool vertical = mode == ScrollBars::Vertical || mode == ScrollBars::Both;
     const bool horizontal = mode == ScrollBars::Horizontal || mode == ScrollBars::Both;
-    const QByteArray name = memo->objectName().toUtf8();
-    QVERIFY2(memo->verticalScrollBar()->isVisibleTo(memo) == vertical, name);
-    QVERIFY2(memo->horizontalScrollBar()->isVisibleTo(memo) == horizontal, name);
-    QVERIFY2(memo->verticalScrollBarPolicy() == (vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff), name);
-    QVERIFY2(memo->horizontalScrollBarPolicy() == (horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff), name);
+    QStringList wrong;
+    if (memo->verticalScrollBar()->isVisibleTo(memo) != vertical)
+        wrong << QStringLiteral("vertical bar shown");
+    if (memo->horizontalScrollBar()->isVisibleTo(memo) != horizontal)
+        wrong << QStringLiteral("horizontal bar shown");
+    if (memo->verticalScrollBarPolicy() != (vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff))
+        wrong << QStringLiteral("vertical policy");
+    if (memo->horizontalScrollBarPolicy() != (horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff))
+        wrong << QStringLiteral("horizontal policy");
     // A memo with a horizontal bar scrolls long lines sideways; one without wraps them.
-    QVERIFY2(memo->lineWrapMode() == (horizontal ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth), name);
-    QVERIFY2(memo->scrollBars() == mode, name);
+    if (memo->lineWrapMode() != (horizontal ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth))
+        wrong << QStringLiteral("line wrap");
+    if (memo->scrollBars() != mode)
+        wrong << QStringLiteral("mode");
+    return wrong.isEmpty() ? QString() : memo->objectName() + QStringLiteral(": ") + wrong.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -114,6 +129,7 @@ void TestInterfaceOptions::everyModeChangeGivesItsBars()
     QFETCH(int, from);
     QFETCH(int, to);
     Fixture f;
+    QVERIFY2(f.problem.isEmpty(), qPrintable(f.problem));
     f.note->setObjectName(QStringLiteral("note"));
     f.links->setObjectName(QStringLiteral("links"));
     f.bufer->setObjectName(QStringLiteral("bufer"));
@@ -122,9 +138,7 @@ void TestInterfaceOptions::everyModeChangeGivesItsBars()
     if (from != 0)
         f.radio[from]->click();
     QTest::qWait(1);
-    verifyBars(f.note, ScrollBars(from));
-    if (QTest::currentTestFailed())
-        return;
+    QCOMPARE(barsProblem(f.note, ScrollBars(from)), QString());
     // The user goes to the settings to choose the next one.
     f.pages.setCurrentIndex(1);
     const QString text = f.note->text();
@@ -137,12 +151,10 @@ void TestInterfaceOptions::everyModeChangeGivesItsBars()
     QTest::qWait(1);
 
     for (widgets::Memo *memo : {f.note, f.links, f.bufer}) {
-        verifyBars(memo, ScrollBars(to));
-        if (QTest::currentTestFailed())
-            return;
+        QCOMPARE(barsProblem(memo, ScrollBars(to)), QString());
         QCOMPARE(memo->text(), text);
     }
-    verifyBars(f.errors, ScrollBars::Vertical);
+    QCOMPARE(barsProblem(f.errors, ScrollBars::Vertical), QString());
     // New bars are no change of the text: nothing is saved or copied.
     QCOMPARE(changes, 0);
     QVERIFY(f.radio[to]->isChecked());
@@ -154,6 +166,7 @@ void TestInterfaceOptions::checkingTheCheckedModeRunsNothing()
     // As the reload does: checking the button that is checked already runs no handler, so
     // bars set some other way stay as they are.
     Fixture f;
+    QVERIFY2(f.problem.isEmpty(), qPrintable(f.problem));
     f.radio[3]->setChecked(true);
     f.note->setScrollBars(ScrollBars::None);
     f.radio[3]->setChecked(true);
@@ -164,6 +177,7 @@ void TestInterfaceOptions::checkingTheCheckedModeRunsNothing()
 void TestInterfaceOptions::cb_1HidesAndShowsTheTaskbarButton()
 {
     Fixture f;
+    QVERIFY2(f.problem.isEmpty(), qPrintable(f.problem));
     QVERIFY(!f.cb_2->isEnabled());
     QVERIFY(f.skipRequests.isEmpty());
 

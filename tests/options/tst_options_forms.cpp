@@ -1,10 +1,9 @@
-// The forms of the options' interface, files, errors and configuration pages, the clipboard
-// page and the About page wait for the window's first frame; what the start-up reload and
-// the window hand them before then is in them once they are made.
+// The forms of the options' interface, files, errors and configuration pages wait for the
+// window's first frame; what the start-up reload and the window hand them before then is in
+// them once they are made.
 
 #include "support/window_fixture.h"
 
-#include "about/author.h"
 #include "options/files_page.h"
 #include "options/interface_page.h"
 #include "pages/note_slots.h"
@@ -14,7 +13,7 @@
 #include <QMetaType>
 #include <QtTest>
 
-class TestOptionAboutClipboardForms : public QObject {
+class TestOptionsForms : public QObject {
     Q_OBJECT
 
 private slots:
@@ -23,7 +22,7 @@ private slots:
     void reloadWorksWithoutTheForms();
 };
 
-void TestOptionAboutClipboardForms::startUpStateReachesTheForm_data()
+void TestOptionsForms::startUpStateReachesTheForm_data()
 {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QByteArray>("property");
@@ -36,10 +35,6 @@ void TestOptionAboutClipboardForms::startUpStateReachesTheForm_data()
     QTest::newRow("organizer file") << "org_safe_file_path" << QByteArray("text")
                                     << QVariant(QStringLiteral("ORG.mvk"));
     QTest::newRow("restore enabled by the backup") << "configRL" << QByteArray("enabled") << QVariant(true);
-    QTest::newRow("clipboard memo with both bars")
-        << "bufer" << QByteArray("horizontalScrollBarPolicy") << QVariant(int(Qt::ScrollBarAlwaysOn));
-    QTest::newRow("clipboard memo without wrap")
-        << "bufer" << QByteArray("lineWrapMode") << QVariant(int(QPlainTextEdit::NoWrap));
     // The lines the reload logged, in their order, after the log's heading, each once.
     QTest::newRow("error log") << "errors" << QByteArray("plainText")
                                << QVariant(QStringLiteral("<< Текущие ошибки >>\n"
@@ -47,10 +42,9 @@ void TestOptionAboutClipboardForms::startUpStateReachesTheForm_data()
                                                           "Не существует файла: \"LINKS.mvk\"\n"
                                                           "Не существует файла: \"HELP.hlp\"\n"
                                                           "Не существует файла: \"LOGO HELP.hlp\""));
-    QTest::newRow("author's name") << "name" << QByteArray("text") << QVariant(about::authorName());
 }
 
-void TestOptionAboutClipboardForms::startUpStateReachesTheForm()
+void TestOptionsForms::startUpStateReachesTheForm()
 {
     QFETCH(QString, control);
     QFETCH(QByteArray, property);
@@ -71,7 +65,7 @@ void TestOptionAboutClipboardForms::startUpStateReachesTheForm()
 
 // The reload's first step reaches the notepad although the interface page has no form yet,
 // and the file names it reads are the ones the files page will show.
-void TestOptionAboutClipboardForms::reloadWorksWithoutTheForms()
+void TestOptionsForms::reloadWorksWithoutTheForms()
 {
     WindowFixture f;
     f.write(QStringLiteral("NOTE.mvk"), "start\r\n");
@@ -89,5 +83,5 @@ void TestOptionAboutClipboardForms::reloadWorksWithoutTheForms()
     QCOMPARE(f.window->filesPage().linksFileName(), QStringLiteral("OTHER.mvk"));
 }
 
-QTEST_MAIN(TestOptionAboutClipboardForms)
+QTEST_MAIN(TestOptionsForms)
 #include "tst_options_forms.moc"

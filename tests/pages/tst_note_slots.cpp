@@ -697,7 +697,7 @@ void TestNoteSlots::slotFileOverCapacity()
     f.show();
     // One byte over the capacity, in short lines.
     const qsizetype capacity = note(f)->capacity();
-    QCOMPARE(capacity, widgets::Memo::kDefaultCapacity);
+    QCOMPARE(capacity, qsizetype(12) << 20); // 12 MiB
     QByteArray lines = QByteArray("0123456789abcd\r\n").repeated(capacity / 16);
     lines.append(QByteArray(capacity - lines.size(), 'x'));
     f.write(slotName(3), lines + 'x');

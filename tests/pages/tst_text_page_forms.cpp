@@ -56,6 +56,7 @@ private slots:
     void reloadsBeforeTheFormMatchReloadsIntoIt_data();
     void reloadsBeforeTheFormMatchReloadsIntoIt();
     void pagesAnswerBeforeTheirForms();
+    void clipboardMemoTakesTheReloadsScrollBars();
 };
 
 void TestTextPageForms::formGetsStartupState_data()
@@ -243,6 +244,21 @@ void TestTextPageForms::pagesAnswerBeforeTheirForms()
     f.show();
     f.window->command(QStringLiteral("Action2_1"))->trigger();
     QCOMPARE(f.window->calendarDate(), date);
+}
+
+// The clipboard memo is made after the start-up reload chose both scroll bars: it shows
+// them, and keeps its lines unwrapped.
+void TestTextPageForms::clipboardMemoTakesTheReloadsScrollBars()
+{
+    WindowFixture f;
+    f.window = std::make_unique<Tmainf>();
+    QVERIFY2(!f.child("bufer"), "the form was made before the first frame");
+    f.window->ensurePages();
+    auto *bufer = f.child<QPlainTextEdit>("bufer");
+    QVERIFY(bufer);
+    QCOMPARE(bufer->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(bufer->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(bufer->lineWrapMode(), QPlainTextEdit::NoWrap);
 }
 
 QTEST_MAIN(TestTextPageForms)

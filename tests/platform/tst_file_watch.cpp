@@ -25,31 +25,41 @@ namespace {
 constexpr int kReportWaitMs = 3000;
 constexpr int kSilenceMs = 300;
 
-void writeBytes(const QString &path, const QByteArray &bytes, QIODevice::OpenMode mode = QIODevice::Truncate)
+// False (with a warning naming the file) when the bytes cannot be written.
+[[nodiscard]] bool writeBytes(const QString &path, const QByteArray &bytes,
+                              QIODevice::OpenMode mode = QIODevice::Truncate)
 {
     QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly | mode), qPrintable(path));
-    QCOMPARE(file.write(bytes), bytes.size());
+    if (file.open(QIODevice::WriteOnly | mode) && file.write(bytes) == bytes.size())
+        return true;
+    qWarning("cannot write %s: %s", qPrintable(path), qPrintable(file.errorString()));
+    return false;
 }
 
-void renameOnto(const QString &from, const QString &to)
+[[nodiscard]] bool renameOnto(const QString &from, const QString &to)
 {
-    QCOMPARE(::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()), 0);
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
 // Waits until spy holds a report and then for kSilenceMs more, so that the count covers the
 // whole burst.
-void settle(QSignalSpy &spy)
+// False when no report came.
+[[nodiscard]] bool settle(QSignalSpy &spy)
 {
-    if (spy.isEmpty())
-        QVERIFY2(spy.wait(kReportWaitMs), "no report");
+    if (spy.isEmpty() && !spy.wait(kReportWaitMs))
+        return false;
     QTest::qWait(kSilenceMs);
+    return true;
 }
 
-void verifyIdle(const FileWatch &watch)
+// False when a timer of the watch runs while nothing happens.
+[[nodiscard]] bool isIdle(const FileWatch &watch)
 {
-    for (const QTimer *timer : watch.findChildren<QTimer *>())
-        QVERIFY2(!timer->isActive(), "a timer runs while nothing happens");
+    for (const QTimer *timer : watch.findChildren<QTimer *>()) {
+        if (timer->isActive())
+            return false;
+    }
+    return true;
 }
 
 enum class Writer {
@@ -118,28 +128,28 @@ void FileWatchTest::reportsEachWriterOnce()
 {
     QFETCH(Writer, writer);
     const QString name = path(u"note1.mvk"_qs);
-    writeBytes(name, "first");
+    QVERIFY(writeBytes(name, "first"));
     FileWatch watch;
     watch.setFileName(name);
     QVERIFY(watch.isWatching());
     QSignalSpy spy(&watch, &FileWatch::changed);
-    verifyIdle(watch);
+    QVERIFY2(isIdle(watch), "a timer runs while nothing happens");
 
     const QByteArray raw = QFile::encodeName(name);
     switch (writer) {
     case Writer::RenameOver:
-        writeBytes(path(u"note1.mvk~new"_qs), "second");
-        renameOnto(path(u"note1.mvk~new"_qs), name);
+        QVERIFY(writeBytes(path(u"note1.mvk~new"_qs), "second"));
+        QVERIFY(renameOnto(path(u"note1.mvk~new"_qs), name));
         break;
     case Writer::EngineRenameOver:
-        writeBytes(path(u".syncthing.note1.mvk.tmp"_qs), "second");
-        renameOnto(path(u".syncthing.note1.mvk.tmp"_qs), name);
+        QVERIFY(writeBytes(path(u".syncthing.note1.mvk.tmp"_qs), "second"));
+        QVERIFY(renameOnto(path(u".syncthing.note1.mvk.tmp"_qs), name));
         break;
     case Writer::InPlace:
-        writeBytes(name, "SECOND");
+        QVERIFY(writeBytes(name, "SECOND"));
         break;
     case Writer::Append:
-        writeBytes(name, " and more", QIODevice::Append);
+        QVERIFY(writeBytes(name, " and more", QIODevice::Append));
         break;
     case Writer::Truncate:
         QCOMPARE(::truncate(raw.constData(), 0), 0);
@@ -151,7 +161,7 @@ void FileWatchTest::reportsEachWriterOnce()
         QCOMPARE(::unlink(raw.constData()), 0);
         break;
     case Writer::IdenticalBytes:
-        writeBytes(name, "first");
+        QVERIFY(writeBytes(name, "first"));
         break;
     case Writer::OurSave:
         QVERIFY(platform::saveFile(name, "second").ok);
@@ -162,37 +172,37 @@ void FileWatchTest::reportsEachWriterOnce()
         for (int i = 0; i < 50; ++i)
             QCOMPARE(::write(fd, "x", 1), 1);
         ::close(fd);
-        writeBytes(path(u"next"_qs), "second");
-        renameOnto(path(u"next"_qs), name);
+        QVERIFY(writeBytes(path(u"next"_qs), "second"));
+        QVERIFY(renameOnto(path(u"next"_qs), name));
         break;
     }
     }
-    settle(spy);
+    QVERIFY(settle(spy));
     QCOMPARE(spy.count(), 1);
-    verifyIdle(watch);
+    QVERIFY2(isIdle(watch), "a timer runs while nothing happens");
 
     // Still watched after the report, whatever now stands at the name.
-    writeBytes(name, "third");
-    settle(spy);
+    QVERIFY(writeBytes(name, "third"));
+    QVERIFY(settle(spy));
     QCOMPARE(spy.count(), 2);
 }
 
 void FileWatchTest::otherEntriesAreNotReported()
 {
     const QString name = path(u"note1.mvk"_qs);
-    writeBytes(name, "first");
-    writeBytes(path(u"note2.mvk"_qs), "other");
+    QVERIFY(writeBytes(name, "first"));
+    QVERIFY(writeBytes(path(u"note2.mvk"_qs), "other"));
     FileWatch watch;
     watch.setFileName(name);
     QSignalSpy spy(&watch, &FileWatch::changed);
 
-    writeBytes(path(u"note2.mvk"_qs), "changed");
-    writeBytes(path(u".syncthing.note2.mvk.tmp"_qs), "x");
-    renameOnto(path(u".syncthing.note2.mvk.tmp"_qs), path(u"note2.mvk"_qs));
-    writeBytes(path(u"note1.mvk.bak"_qs), "x");
-    writeBytes(path(u"note1"_qs), "x");
+    QVERIFY(writeBytes(path(u"note2.mvk"_qs), "changed"));
+    QVERIFY(writeBytes(path(u".syncthing.note2.mvk.tmp"_qs), "x"));
+    QVERIFY(renameOnto(path(u".syncthing.note2.mvk.tmp"_qs), path(u"note2.mvk"_qs)));
+    QVERIFY(writeBytes(path(u"note1.mvk.bak"_qs), "x"));
+    QVERIFY(writeBytes(path(u"note1"_qs), "x"));
     QVERIFY(QDir().mkdir(path(u"sub"_qs)));
-    writeBytes(path(u"sub/note1.mvk"_qs), "x");
+    QVERIFY(writeBytes(path(u"sub/note1.mvk"_qs), "x"));
     // Reading the file is no change.
     QFile reader(name);
     QVERIFY(reader.open(QIODevice::ReadOnly));
@@ -201,7 +211,7 @@ void FileWatchTest::otherEntriesAreNotReported()
 
     QTest::qWait(kSilenceMs);
     QCOMPARE(spy.count(), 0);
-    verifyIdle(watch);
+    QVERIFY2(isIdle(watch), "a timer runs while nothing happens");
 }
 
 void FileWatchTest::fileThatAppears()
@@ -211,17 +221,17 @@ void FileWatchTest::fileThatAppears()
     watch.setFileName(name);
     QVERIFY(watch.isWatching());
     QSignalSpy spy(&watch, &FileWatch::changed);
-    writeBytes(path(u"~syncthing~LINKS.mvk.tmp"_qs), "links");
-    renameOnto(path(u"~syncthing~LINKS.mvk.tmp"_qs), name);
-    settle(spy);
+    QVERIFY(writeBytes(path(u"~syncthing~LINKS.mvk.tmp"_qs), "links"));
+    QVERIFY(renameOnto(path(u"~syncthing~LINKS.mvk.tmp"_qs), name));
+    QVERIFY(settle(spy));
     QCOMPARE(spy.count(), 1);
     // The file that appeared is watched too: a write through another name of it is seen.
     QVERIFY(QDir().mkdir(path(u"elsewhere"_qs)));
     QVERIFY(::link(QFile::encodeName(name).constData(), QFile::encodeName(path(u"elsewhere/alias"_qs)).constData())
             == 0);
-    settle(spy); // the new name's folder is not ours: nothing more, or at most the link count
+    QVERIFY(settle(spy)); // the new name's folder is not ours: nothing more, or at most the link count
     const qsizetype before = spy.count();
-    writeBytes(path(u"elsewhere/alias"_qs), "through the other name");
+    QVERIFY(writeBytes(path(u"elsewhere/alias"_qs), "through the other name"));
     QVERIFY(spy.wait(kReportWaitMs));
     QVERIFY(spy.count() > before);
 }
@@ -229,18 +239,18 @@ void FileWatchTest::fileThatAppears()
 void FileWatchTest::deletedAndMadeAgain()
 {
     const QString name = path(u"ORG.mvk"_qs);
-    writeBytes(name, "one");
+    QVERIFY(writeBytes(name, "one"));
     FileWatch watch;
     watch.setFileName(name);
     QSignalSpy spy(&watch, &FileWatch::changed);
     QVERIFY(QFile::remove(name));
-    settle(spy);
+    QVERIFY(settle(spy));
     QCOMPARE(spy.count(), 1);
-    writeBytes(name, "two");
-    settle(spy);
+    QVERIFY(writeBytes(name, "two"));
+    QVERIFY(settle(spy));
     QCOMPARE(spy.count(), 2);
     QVERIFY(QFile::remove(name));
-    settle(spy);
+    QVERIFY(settle(spy));
     QCOMPARE(spy.count(), 3);
 }
 
@@ -251,25 +261,25 @@ void FileWatchTest::followsTheFileAfterARenameOver()
     // through the old file, now nameless here, is not.
     const QString name = path(u"note1.mvk"_qs);
     QVERIFY(QDir().mkdir(path(u"other"_qs)));
-    writeBytes(name, "old");
+    QVERIFY(writeBytes(name, "old"));
     QVERIFY(::link(QFile::encodeName(name).constData(), QFile::encodeName(path(u"other/old"_qs)).constData()) == 0);
     FileWatch watch;
     watch.setFileName(name);
     QSignalSpy spy(&watch, &FileWatch::changed);
 
-    writeBytes(path(u"other/new"_qs), "new");
-    renameOnto(path(u"other/new"_qs), name); // the same file system: a rename, no copy
-    settle(spy);
+    QVERIFY(writeBytes(path(u"other/new"_qs), "new"));
+    QVERIFY(renameOnto(path(u"other/new"_qs), name)); // the same file system: a rename, no copy
+    QVERIFY(settle(spy));
     QCOMPARE(spy.count(), 1);
     QVERIFY(::link(QFile::encodeName(name).constData(), QFile::encodeName(path(u"other/new"_qs)).constData()) == 0);
-    settle(spy);
+    QVERIFY(settle(spy));
     const qsizetype afterLink = spy.count();
 
-    writeBytes(path(u"other/old"_qs), "the old file, no longer at the name");
+    QVERIFY(writeBytes(path(u"other/old"_qs), "the old file, no longer at the name"));
     QTest::qWait(kSilenceMs);
     QCOMPARE(spy.count(), afterLink);
 
-    writeBytes(path(u"other/new"_qs), "the file at the name");
+    QVERIFY(writeBytes(path(u"other/new"_qs), "the file at the name"));
     QVERIFY(spy.wait(kReportWaitMs));
 }
 
@@ -278,19 +288,19 @@ void FileWatchTest::watchesThroughALink()
     // The name is a link into another folder, as a user may make it; the engine replaces
     // the target there.
     QVERIFY(QDir().mkdir(path(u"synced"_qs)));
-    writeBytes(path(u"synced/note1.mvk"_qs), "one");
+    QVERIFY(writeBytes(path(u"synced/note1.mvk"_qs), "one"));
     QVERIFY(QFile::link(path(u"synced/note1.mvk"_qs), path(u"note1.mvk"_qs)));
     FileWatch watch;
     watch.setFileName(path(u"note1.mvk"_qs));
     QSignalSpy spy(&watch, &FileWatch::changed);
 
-    writeBytes(path(u"synced/.syncthing.note1.mvk.tmp"_qs), "two");
-    renameOnto(path(u"synced/.syncthing.note1.mvk.tmp"_qs), path(u"synced/note1.mvk"_qs));
-    settle(spy);
+    QVERIFY(writeBytes(path(u"synced/.syncthing.note1.mvk.tmp"_qs), "two"));
+    QVERIFY(renameOnto(path(u"synced/.syncthing.note1.mvk.tmp"_qs), path(u"synced/note1.mvk"_qs)));
+    QVERIFY(settle(spy));
     QCOMPARE(spy.count(), 1);
-    writeBytes(path(u"synced/.syncthing.note1.mvk.tmp"_qs), "three");
-    renameOnto(path(u"synced/.syncthing.note1.mvk.tmp"_qs), path(u"synced/note1.mvk"_qs));
-    settle(spy);
+    QVERIFY(writeBytes(path(u"synced/.syncthing.note1.mvk.tmp"_qs), "three"));
+    QVERIFY(renameOnto(path(u"synced/.syncthing.note1.mvk.tmp"_qs), path(u"synced/note1.mvk"_qs)));
+    QVERIFY(settle(spy));
     QCOMPARE(spy.count(), 2);
 }
 
@@ -298,20 +308,20 @@ void FileWatchTest::changingTheName()
 {
     const QString links = path(u"LINKS.mvk"_qs);
     const QString renamed = path(u"my links.mvk"_qs);
-    writeBytes(links, "a");
-    writeBytes(renamed, "b");
+    QVERIFY(writeBytes(links, "a"));
+    QVERIFY(writeBytes(renamed, "b"));
     FileWatch watch;
     watch.setFileName(links);
     QCOMPARE(watch.fileName(), links);
     QSignalSpy spy(&watch, &FileWatch::changed);
-    writeBytes(links, "pending when the name changes");
+    QVERIFY(writeBytes(links, "pending when the name changes"));
     watch.setFileName(renamed);
     QCOMPARE(watch.fileName(), renamed);
-    writeBytes(links, "the old name");
+    QVERIFY(writeBytes(links, "the old name"));
     QTest::qWait(kSilenceMs);
     QCOMPARE(spy.count(), 0);
-    writeBytes(renamed, "the new name");
-    settle(spy);
+    QVERIFY(writeBytes(renamed, "the new name"));
+    QVERIFY(settle(spy));
     QCOMPARE(spy.count(), 1);
 }
 
@@ -331,8 +341,8 @@ void FileWatchTest::noNameAndNoFolder()
     QDir::setCurrent(current);
     QCOMPARE(watch.fileName(), path(u"note3.mvk"_qs));
     QSignalSpy spy(&watch, &FileWatch::changed);
-    writeBytes(path(u"note3.mvk"_qs), "x");
-    settle(spy);
+    QVERIFY(writeBytes(path(u"note3.mvk"_qs), "x"));
+    QVERIFY(settle(spy));
     QCOMPARE(spy.count(), 1);
 }
 

@@ -44,11 +44,14 @@ QByteArray readBytes(const QString &path)
     return file.readAll();
 }
 
-void writeBytes(const QString &path, const QByteArray &bytes)
+// False (with a warning naming the file) when the bytes cannot be written.
+[[nodiscard]] bool writeBytes(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-    QCOMPARE(file.write(bytes), bytes.size());
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size())
+        return true;
+    qWarning("cannot write %s: %s", qPrintable(path), qPrintable(file.errorString()));
+    return false;
 }
 
 // Every entry under folder with its kind, so that a leftover temporary or a changed
@@ -298,7 +301,7 @@ void LineFileTest::replacesContent()
     setUnnamedTemporaryFilesEnabled(unnamed);
 
     if (existing)
-        writeBytes(path("slot.txt"), pattern(5000));
+        QVERIFY(writeBytes(path("slot.txt"), pattern(5000)));
     const QString saved = QDir::currentPath();
     if (bareName)
         QVERIFY(QDir::setCurrent(m_dir->path()));
@@ -329,7 +332,7 @@ void LineFileTest::keepsPermissionBits()
     setUnnamedTemporaryFilesEnabled(unnamed);
 
     const QString name = path("slot.txt");
-    writeBytes(name, "old");
+    QVERIFY(writeBytes(name, "old"));
     QCOMPARE(::chmod(QFile::encodeName(name).constData(), mode), 0);
     QVERIFY(saveFile(name, "new").ok);
     QCOMPARE(readBytes(name), QByteArray("new"));
@@ -381,7 +384,7 @@ void LineFileTest::keepsOwner()
         QSKIP("Giving a file to another user needs root");
 
     const QString name = path("slot.txt");
-    writeBytes(name, "old");
+    QVERIFY(writeBytes(name, "old"));
     const QByteArray encoded = QFile::encodeName(name);
     QCOMPARE(::chown(encoded.constData(), 65534, 65534), 0);
     QCOMPARE(::chmod(encoded.constData(), 0640), 0);
@@ -427,7 +430,7 @@ void LineFileTest::writesThroughLinks()
     QVERIFY(QDir(m_dir->path()).mkpath("a"));
     QVERIFY(QDir(m_dir->path()).mkpath("b"));
     if (targetExists)
-        writeBytes(path(finalFile), "old content");
+        QVERIFY(writeBytes(path(finalFile), "old content"));
     for (const QString &pair : links) {
         const QStringList parts = pair.split(u'=');
         QVERIFY(QFile::link(parts[1], path(parts[0])));
@@ -511,22 +514,22 @@ void LineFileTest::temporaryNames()
 
     const QString target = path("slot.txt");
     const QString plantedPath = path(name);
-    writeBytes(target, "old");
+    QVERIFY(writeBytes(target, "old"));
     int holder = -1;
     switch (Planted(planted)) {
     case Planted::FolderAtOldName:
         QVERIFY(QDir().mkdir(plantedPath));
-        writeBytes(plantedPath + u"/inside"_qs, "planted");
+        QVERIFY(writeBytes(plantedPath + u"/inside"_qs, "planted"));
         break;
     case Planted::LinkAtOldName:
-        writeBytes(path("elsewhere.txt"), "planted");
+        QVERIFY(writeBytes(path("elsewhere.txt"), "planted"));
         QVERIFY(QFile::link(u"elsewhere.txt"_qs, plantedPath));
         break;
     case Planted::Fifo:
         QCOMPARE(::mkfifo(QFile::encodeName(plantedPath).constData(), 0600), 0);
         break;
     default:
-        writeBytes(plantedPath, "planted");
+        QVERIFY(writeBytes(plantedPath, "planted"));
         break;
     }
     if (Planted(planted) == Planted::SaveInProgress) {
@@ -565,7 +568,7 @@ void LineFileTest::leftoverOfKilledSaveRemoved()
     // A child saving through a named temporary is killed by SIGXFSZ in the middle of its
     // write: the temporary stays, named by the pattern, and the next save removes it.
     const QString name = path("slot.txt");
-    writeBytes(name, "old content");
+    QVERIFY(writeBytes(name, "old content"));
     const QByteArray big = pattern(64 * 1024);
 
     const pid_t child = ::fork();
@@ -627,7 +630,7 @@ void LineFileTest::readOnlyTargetKept()
     QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755), 0);
     QCOMPARE(::chmod(QFile::encodeName(path("shared")).constData(), 0777), 0);
     const QString name = path("shared/slot.txt");
-    writeBytes(name, "old content");
+    QVERIFY(writeBytes(name, "old content"));
     QCOMPARE(::chmod(QFile::encodeName(name).constData(), mode), 0);
     const QStringList before = listing(m_dir->path());
 
@@ -688,7 +691,7 @@ void LineFileTest::linksInStickyFolders()
     const QByteArray shared = QFile::encodeName(path("shared"));
     QCOMPARE(::chown(shared.constData(), folderOwner, folderOwner), 0);
     QCOMPARE(::chmod(shared.constData(), folderMode), 0);
-    writeBytes(path("b/slot.txt"), "old content");
+    QVERIFY(writeBytes(path("b/slot.txt"), "old content"));
     const QByteArray link = QFile::encodeName(path("shared/link"));
     QCOMPARE(::symlink("../b/slot.txt", link.constData()), 0);
     QCOMPARE(::lchown(link.constData(), linkOwner, linkOwner), 0);
@@ -749,7 +752,7 @@ void LineFileTest::linkInTheMiddleOfThePath()
     QCOMPARE(::chmod(victim.constData(), 0777), 0);
     QCOMPARE(::chown(victim.constData(), kDaemon, kDaemon), 0);
     const QString file = path("victim/LINKS.mvk");
-    writeBytes(file, "the third user's links");
+    QVERIFY(writeBytes(file, "the third user's links"));
     QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0666), 0);
     QCOMPARE(::chown(QFile::encodeName(file).constData(), kDaemon, kDaemon), 0);
     QCOMPARE(::chmod(QFile::encodeName(path("shared")).constData(), folderMode), 0);
@@ -823,7 +826,7 @@ void LineFileTest::failsCleanly()
     switch (Obstacle(obstacle)) {
     case Obstacle::FolderAtTarget:
         QVERIFY(QDir().mkdir(name));
-        writeBytes(name + u"/inside"_qs, "kept");
+        QVERIFY(writeBytes(name + u"/inside"_qs, "kept"));
         break;
     case Obstacle::LinkToFolder:
         QVERIFY(QDir().mkdir(path("folder")));
@@ -842,7 +845,7 @@ void LineFileTest::failsCleanly()
         name = path("ro/slot.txt");
         if (Obstacle(obstacle) == Obstacle::ReadOnlyFolder) {
             oldContent = "old content";
-            writeBytes(name, oldContent);
+            QVERIFY(writeBytes(name, oldContent));
         }
         if (::geteuid() != 0) {
             readOnlyFolder = path("ro");
@@ -856,7 +859,7 @@ void LineFileTest::failsCleanly()
         break;
     case Obstacle::ImmutableFile:
         oldContent = "old content";
-        writeBytes(name, oldContent);
+        QVERIFY(writeBytes(name, oldContent));
         if (!setImmutable(name, true))
             QSKIP("Setting the immutable attribute needs root and a file system that has it");
         immutable = name;
@@ -905,7 +908,7 @@ void LineFileTest::fullDisk()
 
     const QString name = mountPoint + u"/slot.txt"_qs;
     const QByteArray old = pattern(8 * 1024);
-    writeBytes(name, old);
+    QVERIFY(writeBytes(name, old));
 
     const SaveResult result = saveFile(name, pattern(200 * 1024));
     QVERIFY(!result.ok);
@@ -932,7 +935,7 @@ void LineFileTest::fileSizeLimit()
     setUnnamedTemporaryFilesEnabled(unnamed);
 
     const QString name = path("slot.txt");
-    writeBytes(name, "old content");
+    QVERIFY(writeBytes(name, "old content"));
     const QStringList before = listing(m_dir->path());
 
     // The program ignores SIGXFSZ, so going over the limit shows up as EFBIG from write().
@@ -960,7 +963,7 @@ void LineFileTest::killWhileWritingLeavesNothing()
     // A child killed by SIGXFSZ in the middle of its write: the unnamed temporary
     // disappears with it and the old file is whole.
     const QString name = path("slot.txt");
-    writeBytes(name, "old content");
+    QVERIFY(writeBytes(name, "old content"));
     const QByteArray big = pattern(64 * 1024);
 
     const pid_t child = ::fork();
@@ -1017,8 +1020,8 @@ void LineFileTest::fileExistsTable()
     QFETCH(QString, name);
     QFETCH(bool, exists);
 
-    writeBytes(path("file"), "x");
-    writeBytes(path("empty"), QByteArray());
+    QVERIFY(writeBytes(path("file"), "x"));
+    QVERIFY(writeBytes(path("empty"), QByteArray()));
     QVERIFY(QDir().mkdir(path("folder")));
     QVERIFY(QFile::link(u"file"_qs, path("linkToFile")));
     QVERIFY(QFile::link(u"folder"_qs, path("linkToFolder")));
@@ -1029,7 +1032,7 @@ void LineFileTest::fileExistsTable()
 void LineFileTest::readGoesThroughDesktop()
 {
     const QString name = path("slot.txt");
-    writeBytes(name, "one\r\ntwo");
+    QVERIFY(writeBytes(name, "one\r\ntwo"));
     RecordingDesktop recorder;
     setDesktop(&recorder);
 
@@ -1170,7 +1173,7 @@ void LineFileTest::readStatus()
     switch (Fixture(fixture)) {
     case Fixture::File:
     case Fixture::Unreadable:
-        writeBytes(name, "one\r\ntwo");
+        QVERIFY(writeBytes(name, "one\r\ntwo"));
         break;
     case Fixture::Missing:
         break;
@@ -1187,7 +1190,7 @@ void LineFileTest::readStatus()
         name = path("missing/NOTE.mvk");
         break;
     case Fixture::FileAsFolder:
-        writeBytes(path("file"), "x");
+        QVERIFY(writeBytes(path("file"), "x"));
         name = path("file/NOTE.mvk");
         break;
     }
@@ -1303,7 +1306,7 @@ void LineFileTest::slotFolderOfEveryInstall()
     QFETCH(QString, expected);
     if (!executableFolder.startsWith(u"missing"_qs))
         QVERIFY(QDir().mkpath(path(executableFolder)));
-    writeBytes(path("afile"), "not a folder");
+    QVERIFY(writeBytes(path("afile"), "not a folder"));
     const HomeVariable variable(path(home));
 
     const QString folder = slotFolderFor(path(executableFolder));
@@ -1360,7 +1363,8 @@ void LineFileTest::olderNotesMoveHome()
     for (int i = 0; i < 3; ++i) {
         QVERIFY(QDir().mkpath(folders[i]));
         for (const QChar n : present[i])
-            writeBytes(folders[i] + u"/note"_qs + n + u".mvk"_qs, QByteArray::number(i) + "\r\nnote " + n.toLatin1());
+            QVERIFY(writeBytes(folders[i] + u"/note"_qs + n + u".mvk"_qs,
+                               QByteArray::number(i) + "\r\nnote " + n.toLatin1()));
     }
 
     const QStringList lines = moveOlderNotes(folders[0], {folders[1], folders[2]});
@@ -1408,11 +1412,11 @@ void LineFileTest::olderNotesMoveOnlyAsFiles()
     // link in the home folder holds its slot's name as a note would.
     QVERIFY(QDir().mkpath(path("home")));
     QVERIFY(QDir().mkpath(path("old/note2.mvk")));
-    writeBytes(path("elsewhere"), "not a note");
+    QVERIFY(writeBytes(path("elsewhere"), "not a note"));
     QVERIFY(QFile::link(path("elsewhere"), path("old/note1.mvk")));
-    writeBytes(path("old/note3.mvk"), "third");
+    QVERIFY(writeBytes(path("old/note3.mvk"), "third"));
     QVERIFY(QFile::link(path("nowhere"), path("home/note3.mvk")));
-    writeBytes(path("old/note4.mvk"), "fourth");
+    QVERIFY(writeBytes(path("old/note4.mvk"), "fourth"));
 
     const QStringList lines = moveOlderNotes(path("home"), {path("old"), QString(), path("home")});
 
@@ -1436,7 +1440,7 @@ void LineFileTest::olderNotesMoveAcrossFileSystems()
         || ::stat(QFile::encodeName(other.path()).constData(), &there) != 0 || here.st_dev == there.st_dev)
         QSKIP("no second file system at /dev/shm");
     const QByteArray bytes = QByteArray("line\r\n") + QByteArray(100000, 'x');
-    writeBytes(other.filePath(u"note2.mvk"_qs), bytes);
+    QVERIFY(writeBytes(other.filePath(u"note2.mvk"_qs), bytes));
     QCOMPARE(::chmod(QFile::encodeName(other.filePath(u"note2.mvk"_qs)).constData(), 0600), 0);
 
     const QStringList lines = moveOlderNotes(m_dir->path(), {other.path()});
@@ -1458,7 +1462,7 @@ void LineFileTest::olderNotesCopiedOutOfAReadOnlyFolder()
     QVERIFY(QDir().mkpath(path("old")));
     QVERIFY(QDir().mkpath(path("home")));
     QCOMPARE(::chown(QFile::encodeName(path("home")).constData(), kNobody, kNobody), 0);
-    writeBytes(path("old/note3.mvk"), "third");
+    QVERIFY(writeBytes(path("old/note3.mvk"), "third"));
 
     const std::optional<bool> ok = withoutRoot([&] {
         const QStringList lines = moveOlderNotes(path("home"), {path("old")});
@@ -1477,7 +1481,7 @@ void LineFileTest::startCommandIsTheLauncher()
     // Taken once, at the first call, and out of the environment so that no child inherits it.
     const QString launcher = path("bin/mirvak");
     QVERIFY(QDir().mkpath(path("bin")));
-    writeBytes(launcher, "#!/bin/sh\n");
+    QVERIFY(writeBytes(launcher, "#!/bin/sh\n"));
     QCOMPARE(::chmod(QFile::encodeName(launcher).constData(), 0755), 0);
     qputenv("MIRVAK_COMMAND", QFile::encodeName(launcher));
 

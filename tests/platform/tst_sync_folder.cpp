@@ -30,11 +30,15 @@ QByteArray readBytes(const QString &path)
     return file.readAll();
 }
 
-void writeBytes(const QString &path, const QByteArray &bytes, QIODevice::OpenMode mode = QIODevice::Truncate)
+// False (with a warning naming the file) when the bytes cannot be written.
+[[nodiscard]] bool writeBytes(const QString &path, const QByteArray &bytes,
+                              QIODevice::OpenMode mode = QIODevice::Truncate)
 {
     QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly | mode), qPrintable(path));
-    QCOMPARE(file.write(bytes), bytes.size());
+    if (file.open(QIODevice::WriteOnly | mode) && file.write(bytes) == bytes.size())
+        return true;
+    qWarning("cannot write %s: %s", qPrintable(path), qPrintable(file.errorString()));
+    return false;
 }
 
 QStringList listing(const QString &folder)
@@ -60,37 +64,31 @@ enum class Writer {
     Folder
 };
 
-void applyWriter(Writer writer, const QString &name)
+// False when the writer's step failed.
+[[nodiscard]] bool applyWriter(Writer writer, const QString &name)
 {
     const QByteArray path = QFile::encodeName(name);
     switch (writer) {
     case Writer::Nothing:
-        break;
+        return true;
     case Writer::RenameOver:
     case Writer::RenameOverSameBytes:
-        writeBytes(name + u".new"_qs, writer == Writer::RenameOver ? "other text" : "first text");
-        QCOMPARE(::rename(QFile::encodeName(name + u".new"_qs).constData(), path.constData()), 0);
-        break;
+        return writeBytes(name + u".new"_qs, writer == Writer::RenameOver ? "other text" : "first text")
+               && ::rename(QFile::encodeName(name + u".new"_qs).constData(), path.constData()) == 0;
     case Writer::InPlaceSameSize:
-        writeBytes(name, "FIRST TEXT");
-        break;
+        return writeBytes(name, "FIRST TEXT");
     case Writer::Append:
-        writeBytes(name, "!", QIODevice::Append);
-        break;
+        return writeBytes(name, "!", QIODevice::Append);
     case Writer::Truncate:
-        QCOMPARE(::truncate(path.constData(), 0), 0);
-        break;
+        return ::truncate(path.constData(), 0) == 0;
     case Writer::Chmod:
-        QCOMPARE(::chmod(path.constData(), 0444), 0);
-        break;
+        return ::chmod(path.constData(), 0444) == 0;
     case Writer::Delete:
-        QCOMPARE(::unlink(path.constData()), 0);
-        break;
+        return ::unlink(path.constData()) == 0;
     case Writer::Folder:
-        QCOMPARE(::unlink(path.constData()), 0);
-        QCOMPARE(::mkdir(path.constData(), 0700), 0);
-        break;
+        return ::unlink(path.constData()) == 0 && ::mkdir(path.constData(), 0700) == 0;
     }
+    return false;
 }
 
 const QDateTime kMoment(QDate(2026, 12, 18), QTime(13, 45, 1));
@@ -161,14 +159,14 @@ void SyncFolderTest::stampSeesEveryWriter()
     QFETCH(bool, same);
     QFETCH(bool, exists);
     const QString name = path(u"note1.mvk"_qs);
-    writeBytes(name, "first text");
+    QVERIFY(writeBytes(name, "first text"));
     const FileStamp before = fileStamp(name);
     QVERIFY(before.exists);
     QCOMPARE(before.size, 10);
     // The kernel's clock for file times may be coarse (a few milliseconds): a writer in the
     // same tick as the first write could keep both times. Real writers come later.
     QThread::msleep(20);
-    applyWriter(writer, name);
+    QVERIFY(applyWriter(writer, name));
     const FileStamp after = fileStamp(name);
     QCOMPARE(after == before, same);
     QCOMPARE(after != before, !same);
@@ -187,7 +185,7 @@ void SyncFolderTest::stampOfMissingNames()
 
 void SyncFolderTest::stampFollowsLinks()
 {
-    writeBytes(path(u"target.mvk"_qs), "text");
+    QVERIFY(writeBytes(path(u"target.mvk"_qs), "text"));
     QVERIFY(QFile::link(u"target.mvk"_qs, path(u"link.mvk"_qs)));
     QCOMPARE(fileStamp(path(u"link.mvk"_qs)), fileStamp(path(u"target.mvk"_qs)));
     QVERIFY(fileStamp(path(u"link.mvk"_qs)).exists);
@@ -216,7 +214,7 @@ void SyncFolderTest::saveReportsItsOwnStamp()
     setUnnamedTemporaryFilesEnabled(unnamed);
     const QString name = path(u"note1.mvk"_qs);
     if (!old.isEmpty())
-        writeBytes(name, old);
+        QVERIFY(writeBytes(name, old));
 
     FileStamp written;
     QVERIFY(saveFile(name, bytes, &written).ok);
@@ -227,7 +225,7 @@ void SyncFolderTest::saveReportsItsOwnStamp()
     QCOMPARE(readBytes(name), bytes);
 
     // Another writer's file at the name is told apart, even with the same bytes.
-    writeBytes(path(u"outside"_qs), bytes);
+    QVERIFY(writeBytes(path(u"outside"_qs), bytes));
     QCOMPARE(::rename(QFile::encodeName(path(u"outside"_qs)).constData(), QFile::encodeName(name).constData()), 0);
     QVERIFY(fileStamp(name) != written);
 }
@@ -257,10 +255,10 @@ void SyncFolderTest::newFileNeverReplaces()
     setUnnamedTemporaryFilesEnabled(unnamed);
     QString name = path(u"copy.mvk"_qs);
     if (standing == u"file")
-        writeBytes(name, "theirs");
+        QVERIFY(writeBytes(name, "theirs"));
     else if (standing == u"link" || standing == u"dangling") {
         if (standing == u"link")
-            writeBytes(path(u"elsewhere"_qs), "theirs");
+            QVERIFY(writeBytes(path(u"elsewhere"_qs), "theirs"));
         QVERIFY(QFile::link(u"elsewhere"_qs, name));
     } else if (standing == u"folder")
         QVERIFY(QDir().mkdir(name));
@@ -297,7 +295,7 @@ void SyncFolderTest::conflictCopiesBesideTheFile()
     QFETCH(bool, unnamed);
     setUnnamedTemporaryFilesEnabled(unnamed);
     const QString name = path(u"note1.mvk"_qs);
-    writeBytes(name, "mine");
+    QVERIFY(writeBytes(name, "mine"));
 
     QString first, second, third, error;
     QVERIFY(writeConflictCopy(name, "from disk 1", kMoment, &first, &error));
@@ -339,7 +337,7 @@ void SyncFolderTest::conflictCopyFailureLeavesNothing()
     if (::geteuid() == 0)
         QSKIP("root writes into a read-only folder");
     const QString name = path(u"note1.mvk"_qs);
-    writeBytes(name, "mine");
+    QVERIFY(writeBytes(name, "mine"));
     QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 0500), 0);
     QString copy = u"(untouched)"_qs, error;
     const bool ok = writeConflictCopy(name, "from disk", kMoment, &copy, &error);
@@ -353,7 +351,7 @@ void SyncFolderTest::conflictCopyFailureLeavesNothing()
 void SyncFolderTest::keepConflictCopyOfDisk()
 {
     const QString name = path(u"ORG.mvk"_qs);
-    writeBytes(name, "what the other computer wrote");
+    QVERIFY(writeBytes(name, "what the other computer wrote"));
     QString copy, error;
     QVERIFY(keepConflictCopy(name, kMoment, &copy, &error));
     QCOMPARE(copy, path(u"ORG.conflict-2026-12-18-134501.mvk"_qs));
@@ -379,7 +377,7 @@ void SyncFolderTest::findsEngineConflicts()
          {u"note1.mvk"_qs, u"note2.sync-conflict-20261218-134501-ABCDEF7.mvk"_qs, u".stfolder"_qs,
           u"LINKS (conflicted copy 2026-12-18 134501).mvk"_qs, u"note1.conflict-2026-12-18-134501.mvk"_qs,
           u".syncthing.note1.mvk.tmp"_qs, u"shopping.sync-conflict-20261218-134501-ABCDEF7.txt"_qs})
-        writeBytes(path(entry), "x");
+        QVERIFY(writeBytes(path(entry), "x"));
     const QStringList own = {u"note1.mvk"_qs, u"note2.mvk"_qs, u"LINKS.mvk"_qs};
     const QList<text::EngineConflict> expected = {
         {u"LINKS (conflicted copy 2026-12-18 134501).mvk"_qs, u"LINKS.mvk"_qs},

@@ -30,11 +30,10 @@ struct Fixture {
         QFile f(path(name));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
     }
-    void write(const QString &name, const QByteArray &bytes) const
+    [[nodiscard]] bool write(const QString &name, const QByteArray &bytes) const
     {
         QFile f(path(name));
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QCOMPARE(f.write(bytes), bytes.size());
+        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
     }
 
     QTemporaryDir dir;
@@ -76,7 +75,7 @@ void PageFileTest::zeroBytesAreShownAndNeverWritten()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, shown);
     Fixture f;
-    f.write(QStringLiteral("LINKS.mvk"), bytes);
+    QVERIFY(f.write(QStringLiteral("LINKS.mvk"), bytes));
     PageFile file(f.services, f.path(QStringLiteral("LINKS.mvk")), QStringLiteral("Ошибка в записи файла links"));
 
     QVERIFY(file.load(&f.memo));
@@ -115,7 +114,7 @@ void PageFileTest::loadStates()
     Fixture f;
     const QString name = f.path(QStringLiteral("ORG.mvk"));
     if (what == QLatin1String("file"))
-        f.write(QStringLiteral("ORG.mvk"), "old\r\n");
+        QVERIFY(f.write(QStringLiteral("ORG.mvk"), "old\r\n"));
     else if (what == QLatin1String("folder"))
         QVERIFY(QDir(f.dir.path()).mkdir(QStringLiteral("ORG.mvk")));
     PageFile file(f.services, name);
@@ -155,7 +154,7 @@ void PageFileTest::failedSaveLogsItsReason()
 void PageFileTest::readErrorsThrowWithTheirReason()
 {
     Fixture f;
-    f.write(QStringLiteral("big.mvk"), QByteArray(64, 'x'));
+    QVERIFY(f.write(QStringLiteral("big.mvk"), QByteArray(64, 'x')));
     f.memo.setCapacity(16);
     f.memo.loadText(QStringLiteral("as it was"));
     PageFile file(f.services, f.path(QStringLiteral("big.mvk")));
@@ -181,7 +180,7 @@ void PageFileTest::readErrorsThrowWithTheirReason()
 void PageFileTest::formMadeLaterGetsTheBytes()
 {
     Fixture f;
-    f.write(QStringLiteral("LINKS.mvk"), "a\r\nb");
+    QVERIFY(f.write(QStringLiteral("LINKS.mvk"), "a\r\nb"));
     PageFile file(f.services, f.path(QStringLiteral("LINKS.mvk")));
 
     QVERIFY(file.load(nullptr));
