@@ -5,10 +5,15 @@
 // MapNotify (SubstructureNotify), forks and execs the program in a fresh temporary
 // folder, and takes the first map of a top-level window whose _NET_WM_PID is the child.
 // The clock starts just before fork(), so exec, dynamic linking, Qt's set-up and the
-// window's construction are all inside the figure. VmHWM is read from /proc at the map
-// and again after a short settle (the first paint), then the child is killed. CPU to map
+// window's construction are all inside the figure. At the map the child is stopped
+// (SIGSTOP) while VmHWM, its faults and its CPU are read from /proc, then let go; VmHWM is
+// read again after a short settle (the first paint), then the child is killed. CPU to map
 // is the time all the child's threads ran up to the map (/proc/<pid>/task/*/schedstat,
 // nanoseconds), so a wait for the X server does not count and work in another thread does.
+//
+// --frame-floor adds a bare window showing what the program's first frame shows
+// (floor_window.cpp); --alarms N adds the program started with N entries in ALARMS.mvk,
+// judged against its own start without them, round by round.
 //
 // The second program is the floor, the bare editor window. Every round starts each program
 // once; the ratios to the floor are taken round by round (the machine's load changes
@@ -232,9 +237,15 @@ Sample runOnce(Display *display, const std::string &displayName, const Contender
             if (event.type != MapNotify || event.xmap.event != root || event.xmap.override_redirect)
                 continue;
             const auto now = Clock::now();
+            // The child is stopped at once, before the look at the window's owner: what
+            // it does after the map (its first paint, the work it leaves for after the first
+            // frame) must not count as CPU to map while this process is slow to read it.
+            ::kill(pid, SIGSTOP);
             if (windowPid(display, event.xmap.window) == pid) {
                 sample.mapMs = std::chrono::duration<double, std::milli>(now - start).count();
                 mapped = true;
+            } else {
+                ::kill(pid, SIGCONT);
             }
         }
         if (mapped)
@@ -257,9 +268,13 @@ Sample runOnce(Display *display, const std::string &displayName, const Contender
         pollfd p{ConnectionNumber(display), POLLIN, 0};
         ::poll(&p, 1, 20);
     }
+    // Stopped: the figures are those of the moment of the map.
+    int stopped = 0;
+    ::waitpid(pid, &stopped, WUNTRACED);
     sample.cpuAtMapMs = cpuMs(pid);
     sample.hwmAtMapKiB = peakRssKiB(pid);
     sample.faultsAtMap = minorFaults(pid);
+    ::kill(pid, SIGCONT);
     ::usleep(useconds_t(options.settleMs) * 1000);
     sample.hwmSettledKiB = peakRssKiB(pid);
     ::kill(pid, SIGKILL);
