@@ -19,9 +19,9 @@
 // each gets the focus (and its repaint) before its key. Key to file is taken when a thread
 // blocked on inotify sees the slot file renamed into place. Instructions instead of time:
 //   valgrind --tool=callgrind --collect-atstart=no notes_bench --only keys --callgrind ours
-// (or bare) counts the measured keys of that editor from the key to the end of its frame. Memory is measured in child processes (`--rss`), one per program, so that each
-// starts from a fresh heap; a child writes the note's file and lets go of its own copy of
-// the bytes before its first measurement, so that what it measures is the program's.
+// (or bare) counts the measured keys of that editor from the key to the end of its frame. Memory is measured in child
+// processes (`--rss`), one per program, so that each starts from a fresh heap; a child writes the note's file and lets
+// go of its own copy of the bytes before its first measurement, so that what it measures is the program's.
 
 #include "app/mainf.h"
 #include "pages/note_slots.h"
@@ -471,12 +471,20 @@ void benchKeys(const QString &base, qsizetype size, int runs, int keys)
     Program p(base);
     Bare bare;
     bare.editor.setPlainText(noteText(size));
+    // A second bare editor with the memo's font and size: what the editor's own work is
+    // for the look the notepad has.
+    Bare alike;
+    alike.editor.setFont(p.note->font());
+    alike.editor.resize(p.note->size());
+    alike.editor.setPlainText(noteText(size));
     const QString slotFile = p.path(QStringLiteral("note2.mvk"));
     FileClock files(p.dir.path(), QStringLiteral("note2.mvk"));
     PaintClock ourFrames(p.note->viewport());
     PaintClock bareFrames(bare.editor.viewport());
+    PaintClock alikeFrames(alike.editor.viewport());
 
-    std::vector<double> first, later, ourPaint, ourFile, barePaint, floorWrite, ourCpu, bareCpu, ourFaults, bareFaults;
+    std::vector<double> first, later, ourPaint, ourFile, barePaint, floorWrite, ourCpu, bareCpu, ourFaults, bareFaults,
+        alikeCpu;
     // One key into an editor, the event loop run until its frame is painted; the time and
     // the thread's processor time up to the end of that paint.
     const auto keyToFrame = [](QWidget *editor, PaintClock &frames, bool erase, bool collect) {
@@ -506,9 +514,11 @@ void benchKeys(const QString &base, qsizetype size, int runs, int keys)
         p.note->activateWindow();
         p.note->setFocus();
         p.cursorTo(p.note->document()->characterCount() / 2);
-        QTextCursor middle = bare.editor.textCursor();
-        middle.setPosition(bare.editor.document()->characterCount() / 2);
-        bare.editor.setTextCursor(middle);
+        for (QPlainTextEdit *editor : {&bare.editor, &alike.editor}) {
+            QTextCursor middle = editor->textCursor();
+            middle.setPosition(editor->document()->characterCount() / 2);
+            editor->setTextCursor(middle);
+        }
         settle();
         first.push_back(keyCost(p.note, false));
         for (int k = 0; k < 5; ++k) {
@@ -546,10 +556,19 @@ void benchKeys(const QString &base, qsizetype size, int runs, int keys)
                 bareCpu.push_back(key.cpuMs);
                 bareFaults.push_back(key.faults);
             };
+            const auto alikeKey = [&] {
+                alike.editor.activateWindow();
+                alike.editor.setFocus();
+                settle();
+                alikeCpu.push_back(keyToFrame(&alike.editor, alikeFrames, k % 2 == 0, false).cpuMs);
+                settle();
+            };
             if ((k / 2) % 2 == 0) {
                 ourKey();
                 bareKey();
+                alikeKey();
             } else {
+                alikeKey();
                 bareKey();
                 ourKey();
             }
@@ -569,6 +588,8 @@ void benchKeys(const QString &base, qsizetype size, int runs, int keys)
                 pairRatio(ourPaint, barePaint));
     std::printf("  key to frame CPU %6.2f   bare editor %6.2f   ratio %5.3f   (page faults %.0f / %.0f)\n",
                 median(ourCpu), median(bareCpu), pairRatio(ourCpu, bareCpu), median(ourFaults), median(bareFaults));
+    std::printf("  key to frame CPU %6.2f   bare editor with the memo's font and size %6.2f   ratio %5.3f\n",
+                median(ourCpu), median(alikeCpu), pairRatio(ourCpu, alikeCpu));
     std::printf("  key to file  %6.2f   atomic write of the same bytes %6.2f   ratio %5.3f\n", median(ourFile),
                 median(floorWrite), pairRatio(ourFile, floorWrite));
     std::printf("  (ratios: the median of each key's figure over its pair's, the keys taking turns; CPU: the\n"
@@ -809,7 +830,7 @@ int main(int argc, char *argv[])
     QString base = QDir::tempPath();
     qsizetype size = 8 << 20;
     int runs = 7;
-    int keys = 4;
+    int keys = 8;
     QStringList only = {QStringLiteral("reload"), QStringLiteral("keys"), QStringLiteral("memory"),
                         QStringLiteral("capacity")};
     QList<qsizetype> capacitySizes = {256 << 10, 1 << 20, 4 << 20, 16 << 20, 32 << 20, 64 << 20};
