@@ -33,7 +33,7 @@ fi
 known=$(ninja -C "$build" -t targets all 2>/dev/null | sed -n 's/^\([a-z_]*\): .*/\1/p')
 has() { grep -qx "$1" <<<"$known"; }
 targets="mirvak"
-for t in startup_bench startup_floor startup_floor_editor startup_floor_text startup_pages idle_bench idle_floor idle_floor_noshm idle_tick save_bench notes_bench find_bench paint_bench watch_bench; do
+for t in startup_bench startup_floor startup_floor_editor startup_floor_text startup_floor_frame startup_pages idle_bench idle_floor idle_floor_noshm idle_tick save_bench notes_bench find_bench paint_bench watch_bench; do
     if has $t; then targets="$targets $t"; fi
 done
 # shellcheck disable=SC2086
@@ -113,7 +113,8 @@ b="$build/bench"
 missing() { printf '\n## %s\n\nNot built: %s.\n' "$1" "$2" >>"$results"; }
 if has startup_bench; then
     # shellcheck disable=SC2086
-    run "Start-up (bench/startup)" "$b/startup/startup_bench" $startup_args "$build/mirvak" \
+    run "Start-up (bench/startup)" "$b/startup/startup_bench" $startup_args \
+        --frame-floor "$b/startup/startup_floor_frame" --alarms 10000 "$build/mirvak" \
         "$b/startup/startup_floor_editor" "$b/startup/startup_floor" "$b/startup/startup_floor_text"
 else
     missing "Start-up (bench/startup)" "the X11 development files (libx11-dev) are missing"

@@ -31,6 +31,10 @@ void OrganizerPage::makeForm()
     // change to save.
     m_file.handOver(*m_ui->Memo1);
     platform::connectGuarded(m_ui->Memo1, &widgets::Memo::changed, this, &OrganizerPage::Memo1Change);
+    // The form is mostly made while the window is idle after its first frame; the calendar
+    // waits for the page's first show, which then finds the font engine of its title loaded.
+    if (!MonthCalendar1)
+        m_calendarTitleFont = widgets::loadedMonthCalendarTitleFont(font());
 }
 
 QDate OrganizerPage::calendarDate() const { return MonthCalendar1 ? MonthCalendar1->selectedDate() : kFirstDate; }

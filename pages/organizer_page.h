@@ -11,6 +11,7 @@
 #include "widgets/page_file.h"
 
 #include <QDate>
+#include <QFont>
 #include <QTime>
 #include <functional>
 
@@ -55,6 +56,8 @@ private:
         m_services, [this] { return m_fileName(); },
         [](const QString &name) { return QStringLiteral("Ошибка в записи файла \"") + name + QLatin1Char('"'); }};
     QCalendarWidget *MonthCalendar1 = nullptr;
+    // The calendar's bold title face, loaded with the form (see createCalendar).
+    QFont m_calendarTitleFont;
 };
 
 } // namespace pages

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QTextCharFormat>
 
@@ -42,6 +43,16 @@ void dressMonthCalendar(QCalendarWidget *calendar)
     // Red marks the neighbouring months' days alone, so weekends take the text colour.
     calendar->setWeekdayTextFormat(Qt::Saturday, QTextCharFormat());
     calendar->setWeekdayTextFormat(Qt::Sunday, QTextCharFormat());
+}
+
+QFont loadedMonthCalendarTitleFont(const QFont &base)
+{
+    // QCalendarWidget sets its own font, made bold, on the month and year buttons.
+    QFont bold = base;
+    bold.setBold(true);
+    // A Cyrillic month name and digits: the engines of both scripts.
+    (void)QFontMetrics(bold).horizontalAdvance(QStringLiteral("Июль 2003"));
+    return bold;
 }
 
 MonthCalendarRange::MonthCalendarRange(QCalendarWidget *calendar)

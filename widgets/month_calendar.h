@@ -4,6 +4,7 @@
 // selectedDate() is always the first day of it, which is what the date stamp reads.
 
 #include <QDate>
+#include <QFont>
 #include <QObject>
 
 class QAbstractItemView;
@@ -15,6 +16,13 @@ namespace widgets {
 // Title on navy, the month on the button face, the neighbouring months' days in red,
 // every day of the shown month (weekends too) in the text colour.
 void dressMonthCalendar(QCalendarWidget *calendar);
+
+// The bold face a calendar made on a widget of font `base` writes its month and year in,
+// with its font engines loaded for the month names and the digits. Loading them is a
+// third of what making the calendar costs; a page that makes its calendar at its first
+// show calls this earlier, when the window is idle, and keeps the font: the engines stay
+// in Qt's font cache while a font uses them, and the calendar's buttons find them there.
+QFont loadedMonthCalendarTitleFont(const QFont &base);
 
 class MonthCalendarRange : public QObject {
     Q_OBJECT

@@ -14,10 +14,14 @@
 //   atomic write  the same bytes replaced atomically (temporary, write, fdatasync, rename).
 // Key to frame is taken at the end of the memo viewport's paint event (the offscreen
 // platform's equivalent of X DAMAGE: the frame is in the backing store when the paint
-// returns); key to file when a thread blocked on inotify sees the slot file renamed into
-// place. Memory is measured in child processes (`--rss`), one per program, so that each
-// starts from a fresh heap; a child writes the note's file and lets go of its own copy of
-// the bytes before its first measurement, so that what it measures is the program's.
+// returns), as time and as the processor time of the user interface thread, which a
+// shared machine disturbs much less; both editors type in the middle of the text, and
+// each gets the focus (and its repaint) before its key. Key to file is taken when a thread
+// blocked on inotify sees the slot file renamed into place. Instructions instead of time:
+//   valgrind --tool=callgrind --collect-atstart=no notes_bench --only keys --callgrind ours
+// (or bare) counts the measured keys of that editor from the key to the end of its frame. Memory is measured in child
+// processes (`--rss`), one per program, so that each starts from a fresh heap; a child writes the note's file and lets
+// go of its own copy of the bytes before its first measurement, so that what it measures is the program's.
 
 #include "app/mainf.h"
 #include "pages/note_slots.h"
@@ -48,6 +52,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -55,6 +60,10 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/inotify.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define MIRVAK_BENCH_CALLGRIND
+#endif
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -156,12 +165,39 @@ QByteArray readFloor(const QString &name)
 
 // ---- Frames and files --------------------------------------------------------------------
 
+// The processor time of the calling thread, in ms: on the offscreen platform the key, its
+// edit, the layout and the paint all run on the user interface thread, so this counts the
+// work of a key without the waits and the other programs of a shared machine.
+double threadCpuMs()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Under callgrind (--collect-atstart=no), the instructions of the measured keys' way to
+// their frame, and nothing else; outside it, nothing.
+void collectInstructions(bool on)
+{
+#ifdef MIRVAK_BENCH_CALLGRIND
+    static bool collecting = false;
+    if (on != collecting) {
+        CALLGRIND_TOGGLE_COLLECT;
+        collecting = on;
+    }
+#else
+    (void)on;
+#endif
+}
+
 // Records when a widget's paint event has finished: the frame is then in the backing store.
 class PaintClock : public QObject {
 public:
     explicit PaintClock(QWidget *widget) : m_widget(widget) { widget->installEventFilter(this); }
     ~PaintClock() override { m_widget->removeEventFilter(this); }
     std::optional<Clock::time_point> last;
+    double lastCpuMs = 0;
+    long lastFaults = 0;
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -171,8 +207,12 @@ public:
         QCoreApplication::sendEvent(m_widget, event);
         m_inside = false;
         // The first frame after the caller reset the clock: the one that shows the key.
-        if (!last)
+        if (!last) {
             last = Clock::now();
+            lastCpuMs = threadCpuMs();
+            lastFaults = minorFaults();
+            collectInstructions(false);
+        }
         return true;
     }
 
@@ -410,18 +450,63 @@ void benchReload(const QString &base, qsizetype size, int runs)
 
 // ---- Keys after a load ---------------------------------------------------------------------
 
-void benchKeys(const QString &base, qsizetype size, int runs)
+// Which editor's keys callgrind counts (see collectInstructions): "ours", "bare" or none.
+QString g_collect;
+
+// The median over the keys of each key's figure divided by its pair's.
+double pairRatio(const std::vector<double> &ours, const std::vector<double> &floor)
+{
+    std::vector<double> ratios;
+    for (size_t i = 0; i < ours.size() && i < floor.size(); ++i) {
+        if (floor[i] > 0)
+            ratios.push_back(ours[i] / floor[i]);
+    }
+    return median(ratios);
+}
+
+const char *verdict(double ratio, double target) { return ratio <= target ? "met" : "missed"; }
+
+void benchKeys(const QString &base, qsizetype size, int runs, int keys)
 {
     const QByteArray bytes = text::lineFileBytes(noteText(size));
     Program p(base);
     Bare bare;
     bare.editor.setPlainText(noteText(size));
+    // A second bare editor with the memo's font and size: what the editor's own work is
+    // for the look the notepad has.
+    Bare alike;
+    alike.editor.setFont(p.note->font());
+    alike.editor.resize(p.note->size());
+    alike.editor.setPlainText(noteText(size));
     const QString slotFile = p.path(QStringLiteral("note2.mvk"));
     FileClock files(p.dir.path(), QStringLiteral("note2.mvk"));
     PaintClock ourFrames(p.note->viewport());
     PaintClock bareFrames(bare.editor.viewport());
+    PaintClock alikeFrames(alike.editor.viewport());
 
-    std::vector<double> first, later, ourPaint, ourFile, barePaint, floorWrite;
+    std::vector<double> first, later, ourPaint, ourFile, barePaint, floorWrite, ourCpu, bareCpu, ourFaults, bareFaults,
+        alikeCpu;
+    // One key into an editor, the event loop run until its frame is painted; the time and
+    // the thread's processor time up to the end of that paint.
+    const auto keyToFrame = [](QWidget *editor, PaintClock &frames, bool erase, bool collect) {
+        frames.last.reset();
+        const auto start = Clock::now();
+        const double cpuStart = threadCpuMs();
+        const long faultsStart = minorFaults();
+        collectInstructions(collect);
+        typeKey(editor, erase);
+        while (!frames.last && msSince(start) < 2000)
+            QCoreApplication::processEvents();
+        collectInstructions(false);
+        if (!frames.last)
+            qFatal("no frame after a key");
+        struct {
+            Clock::time_point start;
+            double ms, cpuMs, faults;
+        } key{start, std::chrono::duration<double, std::milli>(*frames.last - start).count(),
+              frames.lastCpuMs - cpuStart, double(frames.lastFaults - faultsStart)};
+        return key;
+    };
     for (int run = 0; run < runs; ++run) {
         // A fresh load of slot 2 (another text each time), then keys in the middle.
         writeFile(slotFile, run % 2 ? text::lineFileBytes(noteText(size, true, 1)) : bytes);
@@ -430,54 +515,90 @@ void benchKeys(const QString &base, qsizetype size, int runs)
         p.note->activateWindow();
         p.note->setFocus();
         p.cursorTo(p.note->document()->characterCount() / 2);
+        for (QPlainTextEdit *editor : {&bare.editor, &alike.editor}) {
+            QTextCursor middle = editor->textCursor();
+            middle.setPosition(editor->document()->characterCount() / 2);
+            editor->setTextCursor(middle);
+        }
         settle();
         first.push_back(keyCost(p.note, false));
         for (int k = 0; k < 5; ++k) {
             later.push_back(keyCost(p.note, k % 2 == 0));
             settle();
         }
-        // Key to frame and key to file, with the event loop running as it does.
-        for (int k = 0; k < 4; ++k) {
-            ourFrames.last.reset();
-            const auto start = Clock::now();
-            typeKey(p.note, k % 2 == 0);
-            while (!ourFrames.last && msSince(start) < 2000)
-                QCoreApplication::processEvents();
-            settle();
-            const auto saved = files.firstAfter(start);
-            if (!ourFrames.last || !saved)
-                qFatal("no frame or no save after a key");
-            ourPaint.push_back(std::chrono::duration<double, std::milli>(*ourFrames.last - start).count());
-            ourFile.push_back(std::chrono::duration<double, std::milli>(*saved - start).count());
-
-            bare.editor.activateWindow();
-            bare.editor.setFocus();
-            bareFrames.last.reset();
-            const auto bareStart = Clock::now();
-            typeKey(&bare.editor, k % 2 == 0);
-            while (!bareFrames.last && msSince(bareStart) < 2000)
-                QCoreApplication::processEvents();
-            if (!bareFrames.last)
-                qFatal("no frame of the bare editor");
-            barePaint.push_back(std::chrono::duration<double, std::milli>(*bareFrames.last - bareStart).count());
-            settle();
+        // Key to frame and key to file, with the event loop running as it does. The two
+        // editors take turns, key by key, and which goes first changes with every pair: a
+        // key that follows the writes of a save (ours, or the floor's) finds the caches
+        // cold and costs up to a third more, whichever editor it goes to.
+        for (int k = 0; k < keys; ++k) {
+            // The focus moves between the two windows for every key: the repaint that the
+            // move itself asks for is done before the key, not counted as its frame.
+            const auto ourKey = [&] {
+                p.note->activateWindow();
+                p.note->setFocus();
+                settle();
+                const auto ours = keyToFrame(p.note, ourFrames, k % 2 == 0, g_collect == QLatin1String("ours"));
+                settle();
+                const auto saved = files.firstAfter(ours.start);
+                if (!saved)
+                    qFatal("no save after a key");
+                ourPaint.push_back(ours.ms);
+                ourCpu.push_back(ours.cpuMs);
+                ourFaults.push_back(ours.faults);
+                ourFile.push_back(std::chrono::duration<double, std::milli>(*saved - ours.start).count());
+            };
+            const auto bareKey = [&] {
+                bare.editor.activateWindow();
+                bare.editor.setFocus();
+                settle();
+                const auto key = keyToFrame(&bare.editor, bareFrames, k % 2 == 0, g_collect == QLatin1String("bare"));
+                settle();
+                barePaint.push_back(key.ms);
+                bareCpu.push_back(key.cpuMs);
+                bareFaults.push_back(key.faults);
+            };
+            const auto alikeKey = [&] {
+                alike.editor.activateWindow();
+                alike.editor.setFocus();
+                settle();
+                alikeCpu.push_back(keyToFrame(&alike.editor, alikeFrames, k % 2 == 0, false).cpuMs);
+                settle();
+            };
+            if ((k / 2) % 2 == 0) {
+                ourKey();
+                bareKey();
+                alikeKey();
+            } else {
+                alikeKey();
+                bareKey();
+                ourKey();
+            }
             const QByteArray current = p.note->encodedText();
             floorWrite.push_back(
                 msOf([&] { atomicSave(QFile::encodeName(p.path(QStringLiteral("floor.bin"))), current); }));
-            p.note->activateWindow();
-            p.note->setFocus();
         }
     }
     QFile check(slotFile);
     if (!check.open(QIODevice::ReadOnly) || check.readAll() != text::lineFileBytes(p.note->text()))
         qFatal("note2.mvk does not hold the text on screen");
-    std::printf("Keys after loading a %lld MiB note (%d loads; medians in ms)\n", qlonglong(size >> 20), runs);
+    std::printf("Keys after loading a %lld MiB note (%d loads, %d keys each; medians in ms)\n", qlonglong(size >> 20),
+                runs, keys);
     std::printf("  first key %8.2f   later key %8.2f   first/later %5.2f (target <= 1.5)\n", median(first),
                 median(later), median(first) / median(later));
-    std::printf("  key to frame %6.2f   bare editor %6.2f   ratio %5.2f (target <= 2)\n", median(ourPaint),
-                median(barePaint), median(ourPaint) / median(barePaint));
-    std::printf("  key to file  %6.2f   atomic write of the same bytes %6.2f   ratio %5.2f\n", median(ourFile),
-                median(floorWrite), median(ourFile) / median(floorWrite));
+    std::printf("  key to frame %6.2f   bare editor %6.2f   ratio %5.2f\n", median(ourPaint), median(barePaint),
+                pairRatio(ourPaint, barePaint));
+    std::printf("  key to frame CPU %6.2f   bare editor %6.2f   ratio %5.3f   (page faults %.0f / %.0f)\n",
+                median(ourCpu), median(bareCpu), pairRatio(ourCpu, bareCpu), median(ourFaults), median(bareFaults));
+    std::printf("  key to frame CPU %6.2f   bare editor with the memo's font and size %6.2f   ratio %5.3f\n",
+                median(ourCpu), median(alikeCpu), pairRatio(ourCpu, alikeCpu));
+    std::printf("  key to file  %6.2f   atomic write of the same bytes %6.2f   ratio %5.3f\n", median(ourFile),
+                median(floorWrite), pairRatio(ourFile, floorWrite));
+    std::printf("  (ratios: the median of each key's figure over its pair's, the keys taking turns; CPU: the\n"
+                "   user interface thread's processor time from the key to the end of its frame)\n");
+    const double frameRatio = pairRatio(ourCpu, bareCpu);
+    const double fileRatio = pairRatio(ourFile, floorWrite);
+    std::printf("target key to frame CPU <= 1.3 x the bare editor: %s\n", verdict(frameRatio, 1.3));
+    std::printf("target key to file <= 1.1 x an atomic write of the same bytes: %s\n", verdict(fileRatio, 1.1));
     std::fflush(stdout);
 }
 
@@ -694,7 +815,8 @@ void usage()
 {
     std::fprintf(stderr,
                  "usage: notes_bench [--folder BASE] [--size KIB] [--runs N] [--only reload,keys,memory,capacity]\n"
-                 "                   [--capacity-sizes KIB,KIB,...] [--capacity-stop MS]\n");
+                 "                   [--keys N] [--callgrind ours|bare] [--capacity-sizes KIB,KIB,...]\n"
+                 "                   [--capacity-stop MS]\n");
     std::exit(2);
 }
 
@@ -709,6 +831,7 @@ int main(int argc, char *argv[])
     QString base = QDir::tempPath();
     qsizetype size = 8 << 20;
     int runs = 7;
+    int keys = 8;
     QStringList only = {QStringLiteral("reload"), QStringLiteral("keys"), QStringLiteral("memory"),
                         QStringLiteral("capacity")};
     QList<qsizetype> capacitySizes = {256 << 10, 1 << 20, 4 << 20, 16 << 20, 32 << 20, 64 << 20};
@@ -726,6 +849,10 @@ int main(int argc, char *argv[])
             size = value.toLongLong() << 10;
         else if (arg == QLatin1String("--runs"))
             runs = value.toInt();
+        else if (arg == QLatin1String("--keys"))
+            keys = std::max(1, value.toInt());
+        else if (arg == QLatin1String("--callgrind"))
+            g_collect = value;
         else if (arg == QLatin1String("--only"))
             only = value.split(u',');
         else if (arg == QLatin1String("--rss"))
@@ -750,7 +877,7 @@ int main(int argc, char *argv[])
     if (only.contains(QLatin1String("reload")))
         benchReload(base, size, runs);
     if (only.contains(QLatin1String("keys")))
-        benchKeys(base, size, std::max(3, runs / 2));
+        benchKeys(base, size, std::max(3, runs / 2), keys);
     if (only.contains(QLatin1String("memory")))
         benchMemory(base, size, 3);
     if (only.contains(QLatin1String("capacity")))

@@ -12,6 +12,8 @@
 //            300 ms (the deferred forms and looks made); then the page's tab is chosen as a click
 //            would choose it, and the events that follow (layout, paint, flush) run:
 //            wall and CPU ms from the choice to the end of that frame.
+// Instructions of one first show: valgrind --tool=callgrind --collect-atstart=no
+// startup_pages --tab NAME (the show alone is collected).
 
 #include "about/about_page.h"
 #include "alarms/alarms_page.h"
@@ -44,8 +46,13 @@
 
 #include <cstdio>
 #include <ctime>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define MIRVAK_BENCH_CALLGRIND
+#endif
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -57,6 +64,15 @@ double cpuMs()
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Under callgrind (--collect-atstart=no), toggles the count of instructions: the first show
+// alone is counted. Outside it, nothing.
+void collectInstructions()
+{
+#ifdef MIRVAK_BENCH_CALLGRIND
+    CALLGRIND_TOGGLE_COLLECT;
+#endif
 }
 
 struct PageKind {
@@ -140,6 +156,10 @@ int tabChild(const QString &name)
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
     settle(300);
+    // The deferred forms are all made by now; a slow run (under callgrind) makes the rest
+    // here, so that the show measures what it does in a normal run.
+    window.ensurePages();
+    settle(50);
     QWidget *page = nullptr;
     for (const PageKind &kind : pageKinds()) {
         if (name == QLatin1String(kind.label))
@@ -158,10 +178,12 @@ int tabChild(const QString &name)
     QElapsedTimer wall;
     wall.start();
     const double start = cpuMs();
+    collectInstructions();
     for (const auto &[tabs, child] : path)
         tabs->setCurrentWidget(child);
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
+    collectInstructions();
     std::printf("%.3f %.3f\n", double(wall.nsecsElapsed()) / 1e6, cpuMs() - start);
     return page->isVisible() ? 0 : 3;
 }
@@ -200,6 +222,8 @@ int main(int argc, char **argv)
 
     std::printf("Start-up by page (offscreen, %d fresh processes for each figure, medians in ms)\n", runs);
     std::printf("  %-12s %10s %10s %12s %12s\n", "page", "set-up CPU", "form CPU", "1st show", "1st show CPU");
+    // The slowest first show, by its median time and by its median CPU.
+    std::pair<double, const char *> worstWall{0, ""}, worstCpu{0, ""};
     const auto row = [&](const char *label, bool inWindow) {
         std::vector<double> made, look, wall, cpu;
         for (int run = 0; run < runs; ++run) {
@@ -212,10 +236,12 @@ int main(int argc, char **argv)
                 cpu.push_back(c);
             }
         }
-        if (inWindow)
+        if (inWindow) {
             std::printf("  %-12s %10.2f %10.2f %12.2f %12.2f\n", label, median(made), median(look), median(wall),
                         median(cpu));
-        else
+            worstWall = std::max(worstWall, std::make_pair(median(wall), label));
+            worstCpu = std::max(worstCpu, std::make_pair(median(cpu), label));
+        } else
             std::printf("  %-12s %10.2f %10s %12s %12s\n", label, median(made), "", "", "");
         std::fflush(stdout);
     };
@@ -224,6 +250,9 @@ int main(int argc, char **argv)
         row(kind.label, true);
     std::printf("  (set-up: the constructor after a shown bare editor; form: the widgets and look a page makes at\n"
                 "   its first show or once the first frame is out; 1st show: the tab chosen in the shown, idle window\n"
-                "   up to the end of its frame; target <= 30 ms)\n");
+                "   up to the end of its frame)\n");
+    std::printf("target first show of each page <= 20 ms: %s (slowest: %s %.2f ms, by CPU %s %.2f ms)\n",
+                worstWall.first <= 20 && worstCpu.first <= 20 ? "met" : "missed", worstWall.second, worstWall.first,
+                worstCpu.second, worstCpu.first);
     return 0;
 }

@@ -5,10 +5,15 @@
 // MapNotify (SubstructureNotify), forks and execs the program in a fresh temporary
 // folder, and takes the first map of a top-level window whose _NET_WM_PID is the child.
 // The clock starts just before fork(), so exec, dynamic linking, Qt's set-up and the
-// window's construction are all inside the figure. VmHWM is read from /proc at the map
-// and again after a short settle (the first paint), then the child is killed. CPU to map
+// window's construction are all inside the figure. At the map the child is stopped
+// (SIGSTOP) while VmHWM, its faults and its CPU are read from /proc, then let go; VmHWM is
+// read again after a short settle (the first paint), then the child is killed. CPU to map
 // is the time all the child's threads ran up to the map (/proc/<pid>/task/*/schedstat,
 // nanoseconds), so a wait for the X server does not count and work in another thread does.
+//
+// --frame-floor adds a bare window showing what the program's first frame shows
+// (floor_window.cpp); --alarms N adds the program started with N entries in ALARMS.mvk,
+// judged against its own start without them, round by round.
 //
 // The second program is the floor, the bare editor window. Every round starts each program
 // once; the ratios to the floor are taken round by round (the machine's load changes
@@ -28,6 +33,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -53,6 +59,15 @@ struct Options {
     std::string program;
     std::string floor;
     std::vector<std::string> extras; // more programs, shown beside the floor as well
+    int alarms = 0;                  // with --alarms N, a row of the program with N alarm entries
+    std::string frameFloor;          // a bare window showing the program's own first frame
+};
+
+// One row of the table: a program, and the alarm entries its folder holds at the start.
+struct Contender {
+    std::string program;
+    std::string label;
+    int alarms = 0;
 };
 
 struct Sample {
@@ -156,13 +171,42 @@ std::string readFile(const std::filesystem::path &path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-Sample runOnce(Display *display, const std::string &displayName, const std::string &program, const Options &options)
+// ALARMS.mvk with count entries in the form the alarms page writes under a Russian locale
+// ("07:30:00/01.01.2004/Y/", CR LF after each), dates over the last years, half of them on.
+// The times lie six to eighteen hours from now, so that none comes due while a start is
+// measured.
+void writeAlarms(const std::filesystem::path &folder, int count)
 {
+    if (count <= 0)
+        return;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    const int nowSeconds = local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+    std::string text;
+    text.reserve(size_t(count) * 24);
+    char line[64];
+    for (int i = 0; i < count; ++i) {
+        const int at = (nowSeconds + 6 * 3600 + (i * 37) % (12 * 3600)) % 86400;
+        std::snprintf(line, sizeof line, "%02d:%02d:%02d/%02d.%02d.%04d/%c/\r\n", at / 3600, at / 60 % 60, at % 60,
+                      1 + i % 28, 1 + i / 28 % 12, 2004 + i / 336 % 20, i % 2 ? 'Y' : 'N');
+        text += line;
+    }
+    std::ofstream out(folder / "ALARMS.mvk", std::ios::binary);
+    out << text;
+    if (!out.flush())
+        die("cannot write %s", (folder / "ALARMS.mvk").c_str());
+}
+
+Sample runOnce(Display *display, const std::string &displayName, const Contender &contender, const Options &options)
+{
+    const std::string &program = contender.program;
     char folderTemplate[] = "/tmp/mirvak-startup-XXXXXX";
     if (!::mkdtemp(folderTemplate))
         die("mkdtemp: %s", std::strerror(errno));
     const std::filesystem::path folder = folderTemplate;
     const std::string log = (folder / "output.log").string();
+    writeAlarms(folder, contender.alarms);
     const Window root = DefaultRootWindow(display);
     drainEvents(display);
 
@@ -193,9 +237,15 @@ Sample runOnce(Display *display, const std::string &displayName, const std::stri
             if (event.type != MapNotify || event.xmap.event != root || event.xmap.override_redirect)
                 continue;
             const auto now = Clock::now();
+            // The child is stopped at once, before the look at the window's owner: what
+            // it does after the map (its first paint, the work it leaves for after the first
+            // frame) must not count as CPU to map while this process is slow to read it.
+            ::kill(pid, SIGSTOP);
             if (windowPid(display, event.xmap.window) == pid) {
                 sample.mapMs = std::chrono::duration<double, std::milli>(now - start).count();
                 mapped = true;
+            } else {
+                ::kill(pid, SIGCONT);
             }
         }
         if (mapped)
@@ -218,9 +268,13 @@ Sample runOnce(Display *display, const std::string &displayName, const std::stri
         pollfd p{ConnectionNumber(display), POLLIN, 0};
         ::poll(&p, 1, 20);
     }
+    // Stopped: the figures are those of the moment of the map.
+    int stopped = 0;
+    ::waitpid(pid, &stopped, WUNTRACED);
     sample.cpuAtMapMs = cpuMs(pid);
     sample.hwmAtMapKiB = peakRssKiB(pid);
     sample.faultsAtMap = minorFaults(pid);
+    ::kill(pid, SIGCONT);
     ::usleep(useconds_t(options.settleMs) * 1000);
     sample.hwmSettledKiB = peakRssKiB(pid);
     ::kill(pid, SIGKILL);
@@ -277,10 +331,12 @@ double roundRatio(const std::vector<Sample> &program, const std::vector<Sample> 
 void usage()
 {
     std::fprintf(stderr,
-                 "usage: startup_bench [--runs N] [--settle-ms MS] [--xvfb PATH] [--verbose] PROGRAM FLOOR [MORE...]\n"
+                 "usage: startup_bench [--runs N] [--settle-ms MS] [--xvfb PATH] [--verbose] [--frame-floor FLOOR2]\n"
+                 "                     [--alarms N] PROGRAM FLOOR [MORE...]\n"
                  "  Starts each program N times, taking turns, under a private Xvfb and prints the\n"
                  "  medians of start-to-map time, CPU to map and peak RSS, and their ratios to FLOOR\n"
-                 "  (the bare editor window), round by round.\n");
+                 "  (the bare editor window), round by round. FLOOR2 is a bare window showing the\n"
+                 "  program's own first frame; --alarms N adds PROGRAM started with N alarm entries.\n");
     std::exit(2);
 }
 
@@ -303,6 +359,10 @@ Options parseOptions(int argc, char **argv)
             options.xvfb = value();
         else if (arg == "--verbose")
             options.verbose = true;
+        else if (arg == "--alarms")
+            options.alarms = std::max(0, std::atoi(value().c_str()));
+        else if (arg == "--frame-floor")
+            options.frameFloor = std::filesystem::absolute(value()).string();
         else if (!arg.empty() && arg[0] == '-')
             usage();
         else
@@ -337,12 +397,23 @@ int main(int argc, char **argv)
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
     XSync(display, False);
 
-    std::vector<std::string> programs = {options.program, options.floor};
-    programs.insert(programs.end(), options.extras.begin(), options.extras.end());
+    const auto named = [](const std::string &program) {
+        return Contender{program, std::filesystem::path(program).filename().string()};
+    };
+    std::vector<Contender> programs = {named(options.program), named(options.floor)};
+    for (const std::string &extra : options.extras)
+        programs.push_back(named(extra));
+    const size_t frameFloorRow = programs.size();
+    if (!options.frameFloor.empty())
+        programs.push_back(named(options.frameFloor));
+    const size_t alarmsRow = programs.size();
+    if (options.alarms > 0)
+        programs.push_back(
+            {options.program, programs[0].label + " +" + std::to_string(options.alarms) + " alarms", options.alarms});
     const size_t count = programs.size();
     std::vector<std::vector<Sample>> samples(count);
     // One unmeasured start of each fills the page cache and the font caches.
-    for (const std::string &program : programs)
+    for (const Contender &program : programs)
         runOnce(display, displayName, program, options);
     for (int run = 0; run < options.runs; ++run) {
         // Each round starts with another program, so that none always runs first. Within a
@@ -354,8 +425,8 @@ int main(int argc, char **argv)
             samples[which].push_back(s);
             if (options.verbose)
                 std::printf("run %2d %-20s map %7.1f ms  CPU %6.1f ms  VmHWM %6.1f MiB at map, %6.1f MiB settled\n",
-                            run + 1, std::filesystem::path(programs[which]).filename().c_str(), s.mapMs, s.cpuAtMapMs,
-                            s.hwmAtMapKiB / 1024.0, s.hwmSettledKiB / 1024.0);
+                            run + 1, programs[which].label.c_str(), s.mapMs, s.cpuAtMapMs, s.hwmAtMapKiB / 1024.0,
+                            s.hwmSettledKiB / 1024.0);
         }
     }
     XCloseDisplay(display);
@@ -374,20 +445,20 @@ int main(int argc, char **argv)
         char range[32];
         std::snprintf(range, sizeof range, "%.1f..%.1f", s.minMs, s.maxMs);
         std::printf("%-20s %9.1f %15s %8.1f %6.1f MiB %8.1f MiB %7.2f %7.2f %7.2f %7.2f %8.0f\n",
-                    std::filesystem::path(programs[k]).filename().c_str(), s.mapMs, range, s.cpuMs, s.hwmAtMapMiB,
-                    s.hwmSettledMiB, roundRatio(samples[k], samples[1], &Sample::mapMs),
+                    programs[k].label.c_str(), s.mapMs, range, s.cpuMs, s.hwmAtMapMiB, s.hwmSettledMiB,
+                    roundRatio(samples[k], samples[1], &Sample::mapMs),
                     roundRatio(samples[k], samples[1], &Sample::cpuAtMapMs),
                     roundRatio(samples[k], samples[1], &Sample::hwmAtMapKiB),
                     roundRatio(samples[k], samples[1], &Sample::hwmSettledKiB), s.faults);
     }
     std::printf("(x/fl: the median of the per-round ratios to %s; CPU: all threads up to the map)\n",
-                std::filesystem::path(programs[1]).filename().c_str());
+                programs[1].label.c_str());
     const double faultUs = microsecondsPerFault();
     const double extraFaultsMs = (summaries[0].faults - floor.faults) * faultUs / 1000;
     std::printf("(faults: minor page faults up to the map. One costs %.1f us here, so the %.0f more of %s\n"
                 " account for about %.0f ms of its %.0f ms lead over the floor)\n",
-                faultUs, summaries[0].faults - floor.faults, std::filesystem::path(programs[0]).filename().c_str(),
-                extraFaultsMs, summaries[0].mapMs - floor.mapMs);
+                faultUs, summaries[0].faults - floor.faults, programs[0].label.c_str(), extraFaultsMs,
+                summaries[0].mapMs - floor.mapMs);
     std::printf("(VmHWM+settle: peak RSS %d ms after the map, the first paint included)\n", options.settleMs);
     const double timeRatio = roundRatio(samples[0], samples[1], &Sample::mapMs);
     const double cpuRatio = roundRatio(samples[0], samples[1], &Sample::cpuAtMapMs);
@@ -395,11 +466,24 @@ int main(int argc, char **argv)
     const auto verdict = [](double ratio, double target) {
         return ratio < 0 ? "not measured" : ratio <= target ? "met" : "missed";
     };
-    const std::string name = std::filesystem::path(programs[0]).filename().string();
+    const std::string name = programs[0].label;
     // Three decimals: a ratio just above its target must not print as the target itself.
     std::printf("%s against the bare editor window, per-round medians:\n", name.c_str());
     std::printf("  start to map %.3f (target 1.10: %s)\n", timeRatio, verdict(timeRatio, 1.10));
-    std::printf("  CPU to map   %.3f (target 1.15: %s)\n", cpuRatio, verdict(cpuRatio, 1.15));
+    std::printf("  CPU to map   %.3f (target 1.10: %s)\n", cpuRatio, verdict(cpuRatio, 1.10));
     std::printf("  peak RSS at map %.3f (target 1.10: %s)\n", memRatio, verdict(memRatio, 1.10));
+    if (frameFloorRow < count && programs[frameFloorRow].alarms == 0 && !options.frameFloor.empty()) {
+        const double ratio = roundRatio(samples[0], samples[frameFloorRow], &Sample::cpuAtMapMs);
+        std::printf("%s against %s (a bare window showing its first frame), per-round median:\n", name.c_str(),
+                    programs[frameFloorRow].label.c_str());
+        std::printf("  CPU to map   %.3f (target 1.00: %s)\n", ratio, verdict(ratio, 1.00));
+    }
+    if (options.alarms > 0) {
+        const double cpu = roundRatio(samples[alarmsRow], samples[0], &Sample::cpuAtMapMs);
+        const double time = roundRatio(samples[alarmsRow], samples[0], &Sample::mapMs);
+        std::printf("%s with %d alarm entries against none, per-round medians:\n", name.c_str(), options.alarms);
+        std::printf("  CPU to map   %.3f (target 1.10: %s)\n", cpu, verdict(cpu, 1.10));
+        std::printf("  start to map %.3f\n", time);
+    }
     return 0;
 }
