@@ -1,9 +1,5 @@
-"""Notes on two computers once every page watches its file: what one Mirvak types shows in
+"""Notes on two computers, every page watching its file: what one Mirvak types shows in
 the other's window, and nothing typed on either side is lost.
-
-Not run yet: the runner collects no file whose name begins with '_'. When the pages load a
-file that changed on disk, rename this file to sync_pages.py (the scenarios keep their
-names) and they become CTest tests e2e_sync_*.
 """
 
 import os
