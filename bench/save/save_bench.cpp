@@ -262,7 +262,8 @@ Row measure(Tmainf &window, widgets::Memo *note, QWidget *slotBar, const QString
                 // An edit of its own, undone by the next run's, as (a) does.
                 editSilently(run + 1);
                 unchecked.push_back(msOf([&] {
-                    if (const platform::SaveResult saved = platform::saveFile(uncheckedFile, note->encodedText()); !saved)
+                    if (const platform::SaveResult saved = platform::saveFile(uncheckedFile, note->encodedText());
+                        !saved)
                         qFatal("%s", qPrintable(saved.reason));
                 }));
             },
