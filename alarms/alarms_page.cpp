@@ -105,6 +105,27 @@ AlarmsPage::AlarmsPage(QWidget *parent) : FormPage(parent)
     // The entries, the schedule and the clock's last tick live in the page from the start:
     // the clock ticks and the start-up reads the list whether or not the form is made.
     m_lastTick = now();
+    m_file.watch([this] { m_file.takeDiskChange([this] { rereadFile(); }); });
+}
+
+void AlarmsPage::rereadFile()
+{
+    // Another program changed the list: it is read again, and the entry that was selected
+    // stays selected when the new list still has it.
+    const int row = m_ui ? selectedRow() : -1;
+    const QString selected = row >= 0 ? m_entries.value(row).text : QString();
+    platform::guarded([this] { loadFile(); });
+    if (!m_ui || row < 0)
+        return;
+    int again = -1;
+    for (int i = 0; i < m_entries.size() && again < 0; ++i) {
+        if (m_entries[i].text == selected)
+            again = i;
+    }
+    if (again >= 0) {
+        const QSignalBlocker quiet(m_ui->LBB);
+        m_ui->LBB->setCurrentRow(again);
+    }
 }
 
 void AlarmsPage::makeForm()

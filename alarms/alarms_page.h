@@ -3,7 +3,9 @@
 // list, one removes the selected entry, and selecting an entry reads it back into the
 // fields. Entries switched on ring when the clock passes their time of day (alarm()), at
 // most once per local calendar date. The list is kept in the line file "ALARMS.mvk" in the
-// working folder: read once at start-up (reload()), rewritten on every Add and Delete.
+// working folder: read once at start-up (reload()) and again when another program
+// changes it (the selection kept where the new list allows), rewritten on every Add and
+// Delete.
 // The entries live in the page object, not in the list control: the clock ticks and the
 // start-up reads the file before the page's form is made (at its first show), and the
 // list control is filled from them then and kept in step afterwards.
@@ -109,6 +111,8 @@ private:
 
     void ensureLoaded();
     void loadFile();
+    // The list file changed on disk.
+    void rereadFile();
     void setupLook();
     void fillList();
     void applyLocale();

@@ -26,6 +26,7 @@
 #include "widgets/key_router.h"
 #include "widgets/memo.h"
 #include "widgets/page_tabs.h"
+#include "widgets/sync_conflicts.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -175,6 +176,17 @@ void Tmainf::setupPages()
         else
             widgets::afterFirstFrame(this, [work = std::move(work)] { platform::guarded(work); });
     };
+    services.showStatus = [this](const QString &text) { m_ui->Panel1->showMessage(text); };
+    options::FilesPage *names = m_ui->TabSheet1;
+    const auto ownFiles = [names] {
+        QStringList files = {names->linksFileName(), names->orgFileName(), alarms::kAlarmsFile, pages::kHelpFile,
+                             pages::kBannerFile};
+        for (int slot = 1; slot <= 5; ++slot)
+            files.append(pages::NoteSlots::slotFileName(slot));
+        return files;
+    };
+    services.ownFiles = [ownFiles] { return widgets::namesOnly(ownFiles()); };
+    m_syncConflicts = new widgets::SyncConflicts(services, ownFiles, this);
 
     app::StatusLine *status = m_ui->Panel1;
     status->setServices(services);

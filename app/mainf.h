@@ -48,6 +48,7 @@ namespace widgets {
 class KeyRouter;
 class Memo;
 class NoteSearch;
+class SyncConflicts;
 } // namespace widgets
 
 class Tmainf : public QMainWindow {
@@ -132,6 +133,7 @@ private:
     widgets::KeyRouter *m_keys = nullptr;
     QList<QAction *> m_actions;
     widgets::NoteSearch *m_noteSearch = nullptr;
+    widgets::SyncConflicts *m_syncConflicts = nullptr;
     bool m_visibleFlag = false;
     bool m_activated = false;
     bool m_framePlaced = false;

@@ -13,6 +13,7 @@
 #include "pages/links_page.h"
 #include "pages/note_slots.h"
 #include "pages/organizer_page.h"
+#include "widgets/sync_conflicts.h"
 
 #include <QAction>
 
@@ -39,4 +40,6 @@ void Tmainf::RESTARTExecute()
     command(QStringLiteral("ConfigA"))->trigger();
     // The alarm list, after the other files, at start-up only.
     alarmsPage().reload();
+    // The sync engines' conflict files of those files.
+    m_syncConflicts->reload();
 }

@@ -122,6 +122,12 @@ void StatusLine::reload() { setStatusText(kStatusNormal); }
 
 void StatusLine::errorsChange() { setStatusText(kStatusNotice); }
 
+void StatusLine::showMessage(const QString &text)
+{
+    if (m_ui->chL->text() != kStatusNotice)
+        setStatusText(text);
+}
+
 void StatusLine::setStatusText(const QString &text)
 {
     // The whole text is also what the tool tip shows and what a screen reader reads, also

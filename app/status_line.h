@@ -30,6 +30,9 @@ public:
 
     // The normal status text, as the reload leaves it.
     void reload();
+    // A brief word that is no error (a file reloaded from disk); the error notice, while it
+    // shows, stays.
+    void showMessage(const QString &text);
 
     // The local wall clock the status line reads (QDateTime::currentDateTime unless a
     // test sets another).

@@ -11,7 +11,14 @@
 
 namespace pages {
 
-HelpPage::HelpPage(QWidget *parent) : FormPage(parent) {}
+HelpPage::HelpPage(QWidget *parent) : FormPage(parent)
+{
+    m_helpFile.watch([this] {
+        if (m_helpFile.takeDiskChange(m_ui ? m_ui->HELP : nullptr))
+            m_helpLines.clear();
+    });
+    m_bannerFile.watch([this] { m_bannerFile.takeDiskChange(m_ui ? m_ui->memo_help : nullptr); });
+}
 
 HelpPage::~HelpPage() = default;
 

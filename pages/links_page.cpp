@@ -7,7 +7,10 @@
 
 namespace pages {
 
-LinksPage::LinksPage(QWidget *parent) : FormPage(parent) {}
+LinksPage::LinksPage(QWidget *parent) : FormPage(parent)
+{
+    m_file.watch([this] { m_file.takeDiskChange(m_ui ? m_ui->links : nullptr); });
+}
 
 LinksPage::~LinksPage() = default;
 

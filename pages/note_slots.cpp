@@ -58,17 +58,37 @@ void NoteSlots::setCurrentSlot(int slot)
     setTag(m_ui->ps, slot);
     if (slot != 0)
         m_unsavedReported = false;
+    // Only the file on screen is watched: another slot's is read when it is selected.
+    for (int each = 1; each <= 5; ++each) {
+        widgets::PageFile &file = m_slotFiles[each - 1];
+        if (each != slot)
+            file.stopWatching();
+        else if (!file.isWatching())
+            file.watch([this, each] { slotFileChange(each); });
+    }
+}
+
+void NoteSlots::slotFileChange(int slot)
+{
+    if (currentSlot() != slot)
+        return;
+    // A change still waiting for its save is written first: its check keeps the version
+    // on disk in a conflict copy, so neither is lost.
+    flushSave();
+    const ProgramLoad load(*this);
+    m_slotFiles[slot - 1].takeDiskChange(m_ui->note);
 }
 
 void NoteSlots::noteChange()
 {
-    if (!m_services.visible())
+    // The program's own loads are the files' texts: nothing to save.
+    if (!m_services.visible() || m_programLoad)
         return;
     const int slot = currentSlot();
     if (slot == 0) {
         // Typing that reaches no file must not go unnoticed: one line, until a slot is
         // selected again.
-        if (!m_programLoad && !m_unsavedReported) {
+        if (!m_unsavedReported) {
             m_unsavedReported = true;
             m_services.appendError(QStringLiteral("Текст блокнота не сохраняется: выберите запись 1–5"));
         }

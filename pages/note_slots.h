@@ -53,8 +53,8 @@ public:
     int currentSlot() const;
     void setCurrentSlot(int slot);
 
-    // While one lives, changes of the notepad are the program's own loads: with no slot
-    // current they are not reported as typing that is saved nowhere.
+    // While one lives, changes of the notepad are the program's own loads: they are not
+    // saved, nor reported as typing that is saved nowhere when no slot is current.
     class ProgramLoad {
     public:
         explicit ProgramLoad(NoteSlots &owner) : m_owner(owner), m_outer(owner.m_programLoad)
@@ -91,6 +91,8 @@ private:
     // slot without a file gets a copy of the text on screen.
     bool selectSlot(int slot);
     void save();
+    // The current slot's file changed on disk.
+    void slotFileChange(int slot);
 
     std::function<QString()> m_startupName;
     std::function<std::optional<QString>()> m_stampLine;

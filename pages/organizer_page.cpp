@@ -18,7 +18,10 @@ const QTime kStampTime(1, 0);
 
 } // namespace
 
-OrganizerPage::OrganizerPage(QWidget *parent) : FormPage(parent) {}
+OrganizerPage::OrganizerPage(QWidget *parent) : FormPage(parent)
+{
+    m_file.watch([this] { m_file.takeDiskChange(m_ui ? m_ui->Memo1 : nullptr); });
+}
 
 OrganizerPage::~OrganizerPage() = default;
 

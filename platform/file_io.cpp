@@ -600,25 +600,29 @@ FileRead readFileBytes(const QString &name, qint64 limit)
         // A name that is no regular file is missing, whatever the open said; a regular
         // file that we may not open, or may not reach, is a failure.
         if (why == kRefusedLink || (!isMissing(why) && fileExists(name)))
-            return {ReadStatus::Failed, {}, failureReason(why)};
-        return {ReadStatus::NotFound, {}, {}};
+            return {ReadStatus::Failed, {}, failureReason(why), {}};
+        return {ReadStatus::NotFound, {}, {}, {}};
     }
     struct stat st;
     if (::fstat(fd.get(), &st) != 0)
-        return {ReadStatus::Failed, {}, failureReason(errno)};
+        return {ReadStatus::Failed, {}, failureReason(errno), {}};
     if (!S_ISREG(st.st_mode))
         return {ReadStatus::NotFound,
                 {},
-                S_ISDIR(st.st_mode) ? failureReason(EISDIR) : QStringLiteral("это не обычный файл")};
+                S_ISDIR(st.st_mode) ? failureReason(EISDIR) : QStringLiteral("это не обычный файл"),
+                {}};
+    // Taken before the read: a writer that changes the file while it is read gives the
+    // name another stamp, so whoever keeps this one looks again.
+    const FileStamp stamp = fileStampOf(fd.get());
     const int flags = ::fcntl(fd.get(), F_GETFL);
     if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
-        return {ReadStatus::Failed, {}, failureReason(errno)};
+        return {ReadStatus::Failed, {}, failureReason(errno), {}};
 
     OpenedFile file(name);
     if (!file.open(fd.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle) || !desktop().openForRead(file))
-        return {ReadStatus::Failed, {}, failureReason(EACCES)};
+        return {ReadStatus::Failed, {}, failureReason(EACCES), {}};
     if (limit >= 0 && st.st_size > limit)
-        return {ReadStatus::TooLarge, {}, {}};
+        return {ReadStatus::TooLarge, {}, {}, stamp};
 
     // The size is a hint: the file may grow or shrink while it is read, and some files
     // (in /proc) report none.
@@ -628,21 +632,21 @@ FileRead readFileBytes(const QString &name, qint64 limit)
     for (;;) {
         if (used == bytes.size()) {
             if (used == cap)
-                return {ReadStatus::TooLarge, {}, {}};
+                return {ReadStatus::TooLarge, {}, {}, stamp};
             bytes.resize(std::min(std::max<qsizetype>(bytes.size() * 2, 4096), cap));
         }
         const ssize_t n = ::read(fd.get(), bytes.data() + used, size_t(bytes.size() - used));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return {ReadStatus::Failed, {}, failureReason(errno)};
+            return {ReadStatus::Failed, {}, failureReason(errno), {}};
         }
         if (n == 0)
             break;
         used += n;
     }
     bytes.truncate(used);
-    return {ReadStatus::Read, bytes, {}};
+    return {ReadStatus::Read, bytes, {}, stamp};
 }
 
 bool fileExists(const QString &name)

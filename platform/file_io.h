@@ -67,6 +67,7 @@ struct FileRead {
     QByteArray bytes; // the whole content when status is Read
     QString reason;   // why, when status is Failed (and what stands there for a NotFound
                       // name that exists but is no regular file)
+    FileStamp stamp;  // the file's stamp as it was opened, when status is Read or TooLarge
 };
 
 // Reads a whole regular file. Links are followed under saveFile's rule (another user's link

@@ -4,6 +4,9 @@
 #include "text/messages.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <sys/xattr.h>
 
 namespace platform {
 
@@ -65,6 +68,24 @@ QList<text::EngineConflict> findEngineConflicts(const QString &folder, const QSt
     const QStringList entries =
         QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     return text::engineConflicts(entries, ownNames);
+}
+
+namespace {
+
+constexpr char kReportedMark[] = "user.mirvak.reported";
+
+} // namespace
+
+bool isMarkedReported(const QString &fileName)
+{
+    char value = 0;
+    return ::getxattr(QFile::encodeName(fileName).constData(), kReportedMark, &value, sizeof value) >= 0;
+}
+
+bool markReported(const QString &fileName)
+{
+    const char value = '1';
+    return ::setxattr(QFile::encodeName(fileName).constData(), kReportedMark, &value, sizeof value, 0) == 0;
 }
 
 } // namespace platform

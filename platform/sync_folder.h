@@ -32,4 +32,11 @@ bool keepConflictCopy(const QString &fileName, const QDateTime &when, QString *c
 // folder now, sorted by name. An unreadable folder has none.
 QList<text::EngineConflict> findEngineConflicts(const QString &folder, const QStringList &ownNames);
 
+// Whether the file was marked as told to the user (a user extended attribute on the file
+// itself, so the mark goes wherever the file goes and nothing else is left in the folder).
+bool isMarkedReported(const QString &fileName);
+// Marks the file as told to the user; false where the file system keeps no user
+// attributes (or the file is gone).
+bool markReported(const QString &fileName);
+
 } // namespace platform

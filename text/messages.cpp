@@ -37,6 +37,30 @@ QString unreadableLine(const QString &name, const QString &reason)
     return withReason(QStringLiteral("Файл \"") + name + QStringLiteral("\" не читается"), reason);
 }
 
+namespace {
+
+QString withoutFolder(const QString &name) { return name.mid(name.lastIndexOf(u'/') + 1); }
+
+} // namespace
+
+QString reloadedFromDiskText(const QString &name)
+{
+    return QStringLiteral("Файл «") + withoutFolder(name) + QStringLiteral("» обновлён с диска");
+}
+
+QString conflictCopyLine(const QString &name, const QString &copyName)
+{
+    return QStringLiteral("Файл «") + withoutFolder(name)
+           + QStringLiteral("» изменён другой программой: его версия сохранена в «") + withoutFolder(copyName)
+           + QStringLiteral("»");
+}
+
+QString engineConflictLine(const QString &entry, const QString &original)
+{
+    return QStringLiteral("Программа синхронизации оставила копию «") + withoutFolder(entry)
+           + QStringLiteral("» файла «") + withoutFolder(original) + QStringLiteral("»: сравните их и объедините");
+}
+
 QString withReason(const QString &text, const QString &reason)
 {
     return reason.isEmpty() ? text : text + QStringLiteral(" — ") + reason;

@@ -24,6 +24,15 @@ QString zeroBytesLine(const QString &name);
 // The line for something at a file's name that cannot be read as the file (a folder, a
 // FIFO, a device), with the reason.
 QString unreadableLine(const QString &name, const QString &reason);
+// The status line's text for a file that another program changed and the page showed
+// again: "Файл «note1.mvk» обновлён с диска" (the name without its folder).
+QString reloadedFromDiskText(const QString &name);
+// The line for a file that another program changed before a save: its version went to the
+// conflict copy copyName (both names are shown without their folder).
+QString conflictCopyLine(const QString &name, const QString &copyName);
+// The line for a sync engine's conflict file of one of the program's files, left for the
+// user to merge.
+QString engineConflictLine(const QString &entry, const QString &original);
 // text + " — " + reason, or text alone when there is no reason.
 QString withReason(const QString &text, const QString &reason);
 

@@ -5,6 +5,7 @@
 // wants of another page goes through a small accessor of that page, called by the window.
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace widgets {
@@ -20,6 +21,11 @@ struct PageServices {
     // Runs work that the first frame need not wait for: once the window's first frame is
     // out, or at once when it is (and when the page has no window).
     std::function<void(std::function<void()>)> afterFirstFrame = [](const std::function<void()> &work) { work(); };
+    // Says something brief in the status line that is no error (a file reloaded from disk).
+    std::function<void(const QString &)> showStatus = [](const QString &) {};
+    // The names (without folder) of the files the pages keep, which a conflict copy never
+    // takes.
+    std::function<QStringList()> ownFiles = [] { return QStringList(); };
 };
 
 } // namespace widgets

@@ -12,7 +12,12 @@
 //          event loop after it: the edit, the copy's update, the frame and the save that
 //          noteChange queued behind the frame;
 //   (c)    the save as the program made it before the memo kept an encoded copy: the
-//          whole text taken from the document and encoded, then written.
+//          whole text taken from the document and encoded, then written;
+//   (u)    (a) without the look at the file before the save: the same change, its copy
+//          taken and written with platform::saveFile into a file of its own, so that the
+//          slot's file stays the page's own. (a)/(u) is what the check costs (the file's
+//          stamp, and the fingerprint of the bytes written, which the next check
+//          compares when the stamp differs).
 // A breakdown follows: taking the copy (encodedText), its write, the document's raw text
 // and its encoding (the two parts of (c) before the write), the keystroke with no slot
 // current (the edit and the copy's upkeep alone) and the repaint after it.
@@ -139,6 +144,7 @@ struct Row {
     double floorCpu = 0, changeCpu = 0, keystrokeCpu = 0;
     double changeFaults = 0, keystrokeFaults = 0, wholeFaults = 0;
     double encoded = 0, write = 0, rawText = 0, encode = 0, editOnly = 0, paint = 0;
+    double unchecked = 0;
     int rebuilds = 0; // whole encodings of the copy during the runs
 };
 
@@ -182,8 +188,24 @@ Row measure(Tmainf &window, widgets::Memo *note, QWidget *slotBar, const QString
 
     std::vector<double> floor, change, keystroke, whole, encoded, write, rawText, encode, editOnly, paint;
     std::vector<double> floorCpu, changeCpu, keystrokeCpu, changeFaults, keystrokeFaults, wholeFaults;
+    std::vector<double> unchecked;
+    const QString uncheckedFile = folder + QStringLiteral("/unchecked.mvk");
+    const auto editSilently = [&](int run) {
+        // The change itself, outside the timing and without a change signal.
+        const QSignalBlocker silent(note);
+        QTextCursor edit = note->textCursor();
+        if (run % 2 == 0) {
+            edit.insertText(QStringLiteral("ы"));
+        } else {
+            edit.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
+            edit.removeSelectedText();
+        }
+    };
+    // Writes beside the slot's file, not over it: the page would take a write of its file
+    // for someone else's and keep a conflict copy at its next save.
+    const QString plainFile = folder + QStringLiteral("/plain.mvk");
     const auto save = [&](const QByteArray &content) {
-        if (const platform::SaveResult saved = platform::saveFile(slotFile, content); !saved)
+        if (const platform::SaveResult saved = platform::saveFile(plainFile, content); !saved)
             qFatal("%s", qPrintable(saved.reason));
     };
     bool typed = false; // whether the keystrokes have left one extra letter in the note
@@ -204,7 +226,7 @@ Row measure(Tmainf &window, widgets::Memo *note, QWidget *slotBar, const QString
         qFatal("the keystrokes do not edit the note");
     const int rebuildsBefore = note->encodedRebuilds();
     for (int run = 0; run < runs; ++run) {
-        const std::function<void()> steps[4] = {
+        const std::function<void()> steps[5] = {
             [&] {
                 floor.push_back(msOf(
                     [&] {
@@ -214,17 +236,7 @@ Row measure(Tmainf &window, widgets::Memo *note, QWidget *slotBar, const QString
                     &floorCpu));
             },
             [&] {
-                {
-                    // The change itself, outside the timing and without a change signal.
-                    const QSignalBlocker silent(note);
-                    QTextCursor edit = note->textCursor();
-                    if (run % 2 == 0) {
-                        edit.insertText(QStringLiteral("ы"));
-                    } else {
-                        edit.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
-                        edit.removeSelectedText();
-                    }
-                }
+                editSilently(run);
                 // noteChange queues the save behind the frame; flushSave makes it now.
                 change.push_back(msOf(
                     [&] {
@@ -247,9 +259,18 @@ Row measure(Tmainf &window, widgets::Memo *note, QWidget *slotBar, const QString
                 std::vector<double> unusedCpu;
                 whole.push_back(msOf([&] { save(text::lineFileBytes(note->rawText())); }, &unusedCpu, &wholeFaults));
             },
+            [&] {
+                // An edit of its own, undone by the next run's, as (a) does.
+                editSilently(run + 1);
+                unchecked.push_back(msOf([&] {
+                    if (const platform::SaveResult saved = platform::saveFile(uncheckedFile, note->encodedText());
+                        !saved)
+                        qFatal("%s", qPrintable(saved.reason));
+                }));
+            },
         };
-        for (int k = 0; k < 4; ++k)
-            steps[(run + k) % 4]();
+        for (int k = 0; k < 5; ++k)
+            steps[(run + k) % 5]();
 
         // Where the time goes, step by step, on the same text. Each step builds its
         // result with no other big buffer of ours alive, as the saves do, so that the
@@ -283,11 +304,14 @@ Row measure(Tmainf &window, widgets::Memo *note, QWidget *slotBar, const QString
     QFile check(slotFile);
     if (!check.open(QIODevice::ReadOnly) || check.readAll() != text::lineFileBytes(note->text()))
         qFatal("%s does not hold the note's text", qPrintable(slotFile));
+    if (!QDir(folder).entryList({QStringLiteral("*.conflict-*")}, QDir::Files).isEmpty())
+        qFatal("a save took the slot's file for someone else's: (a) and (b) measured a conflict copy");
 
     row.floor = median(floor);
     row.change = median(change);
     row.keystroke = median(keystroke);
     row.whole = median(whole);
+    row.unchecked = median(unchecked);
     row.floorCpu = median(floorCpu);
     row.changeCpu = median(changeCpu);
     row.keystrokeCpu = median(keystrokeCpu);
@@ -402,5 +426,16 @@ int main(int argc, char *argv[])
         }
     }
     std::printf(" %s\n", !any ? "no such size measured" : met ? "met" : "missed");
+
+    std::printf("\nThe look at the file before each save: (a) against (u), the same save unchecked\n");
+    std::printf("%-7s %9s %9s %7s\n", "size", "(a)change", "(u)plain", "(a)/(u)");
+    bool checkMet = true;
+    for (const Row &row : rows) {
+        std::printf("%-7s %9.3f %9.3f %7.3f\n", qPrintable(row.size), row.change, row.unchecked,
+                    row.change / row.unchecked);
+        if (row.size == QLatin1String("1 KiB") || row.size == QLatin1String("8 MiB"))
+            checkMet = checkMet && row.change / row.unchecked <= 1.05;
+    }
+    std::printf("target (a)/(u) <= 1.05 at 1 KiB and 8 MiB: %s\n", checkMet ? "met" : "missed");
     return 0;
 }

@@ -1,8 +1,11 @@
-// Watch benchmark: how soon a change that lands in the notes folder is noticed. The target
-// is for the whole path, "a change that lands in the folder shows on the page within
-// 300 ms (median) of the rename"; until the pages load what their watch reports, this
-// measures the first part alone: from an outside writer's rename over the file to the
-// platform::FileWatch signal, in the program's event loop.
+// Watch benchmark: how soon a change that lands in the notes folder is noticed and shown.
+// The target: "a change that lands in the folder shows on the page within 300 ms (median)
+// of the rename". Two parts:
+// - the watch alone: from an outside writer's rename over the file to the
+//   platform::FileWatch signal, in the program's event loop;
+// - the page: a memo and its file's owner (widgets::PageFile, watching, answering with
+//   takeDiskChange as every memo page does), from the rename to the memo holding the new
+//   text and its frame painted, at 1 KiB and 1 MiB.
 //
 // Each round writes the new bytes into a temporary the way a sync engine does
 // (".syncthing.<name>.tmp", written and closed), takes the time, renames it over the
@@ -13,13 +16,16 @@
 // one report (a burst must give one). FileWatch::kQuietMs sets the floor: a report waits
 // that long for more events of the same burst.
 //
-//   watch_bench [--rounds N] [--folder BASE]
+//   watch_bench [--rounds N] [--folder BASE]   (the page part on the offscreen platform
+//                                               unless QT_QPA_PLATFORM says otherwise)
 
 #include "platform/file_watch.h"
 
 #include "bench/common/stats.h"
+#include "widgets/memo.h"
+#include "widgets/page_file.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -88,11 +94,70 @@ void print(const char *what, Figures figures)
                 what, bench::median(values), p90, values.back(), values.size(), figures.missed, figures.repeated);
 }
 
+// The page part: rounds of an outside rename over a file that a memo shows, to the memo
+// holding the new text and painted.
+Figures pageRounds(const QString &folder, qsizetype size, int rounds)
+{
+    Figures figures;
+    const QString name = folder + QStringLiteral("/LINKS.mvk");
+    const QByteArray path = QFile::encodeName(name);
+    const QByteArray temporary = QFile::encodeName(folder + QStringLiteral("/.syncthing.LINKS.mvk.tmp"));
+    const auto text = [size](int round) {
+        QByteArray bytes = "round " + QByteArray::number(round) + "\r\n";
+        while (bytes.size() < size)
+            bytes += "a line of the page, as a note holds them\r\n";
+        bytes.truncate(size);
+        return bytes;
+    };
+    if (!writeWhole(path, text(-1), O_CREAT | O_TRUNC))
+        return figures;
+    widgets::PageServices services;
+    services.visible = [] { return true; };
+    widgets::PageFile file(services, name);
+    widgets::Memo memo;
+    memo.resize(400, 300);
+    memo.show();
+    file.watch([&] { file.takeDiskChange(&memo); });
+    file.load(&memo);
+    QCoreApplication::processEvents();
+    for (int round = 0; round < rounds; ++round) {
+        const QByteArray bytes = text(round);
+        if (!writeWhole(temporary, bytes, O_CREAT | O_TRUNC))
+            return figures;
+        double latency = -1;
+        Clock::time_point started;
+        QEventLoop loop;
+        const QMetaObject::Connection connection = QObject::connect(&memo, &widgets::Memo::changed, [&] {
+            // Shown: the frame with the new text painted.
+            memo.viewport()->repaint();
+            latency = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+            loop.quit();
+        });
+        started = Clock::now();
+        if (::rename(temporary.constData(), path.constData()) != 0)
+            return figures;
+        QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+        loop.exec();
+        QObject::disconnect(connection);
+        if (latency < 0)
+            ++figures.missed;
+        else
+            figures.latencies.push_back(latency);
+        // Quiet before the next round.
+        QEventLoop rest;
+        QTimer::singleShot(3 * platform::FileWatch::kMaxDelayMs, &rest, &QEventLoop::quit);
+        rest.exec();
+    }
+    return figures;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication application(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
     int rounds = 50;
     QString base;
     for (int i = 1; i < argc; ++i) {
@@ -158,5 +223,13 @@ int main(int argc, char *argv[])
     }
     print("rename over (sync engine)", renamed);
     print("rewrite in place (editor)", inPlace);
-    return renamed.missed || inPlace.missed ? 1 : 0;
+
+    std::printf("Page (a memo and its file's owner): outside rename to the new text painted\n");
+    Figures small = pageRounds(dir.path(), 1024, rounds);
+    Figures large = pageRounds(dir.path(), 1 << 20, std::max(1, rounds / 5));
+    print("rename over, 1 KiB", small);
+    print("rename over, 1 MiB", large);
+    const double median = small.latencies.empty() ? 1e9 : bench::median(small.latencies);
+    std::printf("target: median <= 300 ms at 1 KiB: %s\n", median <= 300 ? "met" : "NOT met");
+    return renamed.missed || inPlace.missed || small.missed || large.missed ? 1 : 0;
 }

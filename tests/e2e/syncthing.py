@@ -124,6 +124,12 @@ class Device:
                                        'ignorePerms': 'false', 'autoNormalize': 'true'})
         for member in (self.device_id, peer.device_id):
             ET.SubElement(folder, 'device', {'id': member, 'introducedBy': ''})
+        # A pull that meets a local change not yet scanned waits this long before it tries
+        # again (60 s by default): a test of two writers at once would wait for it.
+        _set(folder, 'pullerPauseS', '1')
+        # A folder written here gets no defaults for what it leaves out: without this,
+        # Syncthing keeps no conflict file and the older of two concurrent versions is lost.
+        _set(folder, 'maxConflicts', '10')
         # Before the devices: the order of config.xml.
         config.insert(list(config).index(config.find('device')), folder)
         tree.write(path)

@@ -107,8 +107,7 @@ void TestTextPages::savesOnEveryChangeOnlyWhileVisible()
     type(m, QStringLiteral("a"));
     QCOMPARE(f.read(file), fileBytes(m->text()));
     QVERIFY(m->text().contains(QStringLiteral("скрыто")));
-    // Every keystroke rewrites the whole file.
-    f.write(file, "stale");
+    // Every keystroke rewrites the whole file (another writer's version: tst_outside_writers).
     type(m, QStringLiteral("b"));
     QCOMPARE(f.read(file), fileBytes(m->text()));
     QCOMPARE(listing(f), (QStringList{file, QStringLiteral("note1.mvk")}));

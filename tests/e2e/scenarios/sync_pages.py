@@ -1,9 +1,5 @@
-"""Notes on two computers once every page watches its file: what one Mirvak types shows in
+"""Notes on two computers, every page watching its file: what one Mirvak types shows in
 the other's window, and nothing typed on either side is lost.
-
-Not run yet: the runner collects no file whose name begins with '_'. When the pages load a
-file that changed on disk, rename this file to sync_pages.py (the scenarios keep their
-names) and they become CTest tests e2e_sync_*.
 """
 
 import os
@@ -86,14 +82,24 @@ def scenario_sync_type_within_one_second(s):
         other.join()
         two.a.wait_text('note', 'alpha')  # each sees its own word at once
         two.b.wait_text('note', 'bravo')
-        time.sleep(3)  # the engine carries both, one of them meets the other's file
-        two.pair.wait_in_sync()
 
-        for session in (two.a, two.b):
-            names = ['note1.mvk'] + _conflicts(session)
-            texts = b'\n'.join(read_bytes(os.path.join(session.prog, name)) or b'' for name in names)
-            for word in (b'alpha', b'bravo'):
-                check(word in texts, '%s: %r is in none of %s' % (session.name, word, names))
+        def words_kept():
+            for session in (two.a, two.b):
+                names = ['note1.mvk'] + _conflicts(session)
+                texts = b'\n'.join(read_bytes(os.path.join(session.prog, name)) or b'' for name in names)
+                for word in (b'alpha', b'bravo'):
+                    if word not in texts:
+                        return '%s: %r is in none of %s' % (session.name, word, names)
+            return None
+
+        # The engines meet each other's file, keep the older one as a conflict file and
+        # carry that too: a few rounds of their watchers and pulls.
+        deadline = time.monotonic() + 30
+        while words_kept() and time.monotonic() < deadline:
+            time.sleep(0.5)
+        two.pair.wait_in_sync()
+        missing = words_kept()
+        check(missing is None, missing)
         logged = []
         for session in (two.a, two.b):
             errors = session.state()['texts']['errors']
