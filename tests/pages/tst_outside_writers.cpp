@@ -109,8 +109,7 @@ void OutsideWritersTest::pageKeepsBothVersions_data()
     QTest::addColumn<QString>("writer");
     QTest::addColumn<QString>("pageRow");
     QTest::addColumn<QString>("moment");
-    for (const char *writer :
-         {"rename over", "rewrite in place", "truncate", "delete", "chmod 0444", "same bytes"}) {
+    for (const char *writer : {"rename over", "rewrite in place", "truncate", "delete", "chmod 0444", "same bytes"}) {
         for (const PageUnderTest &each : kPages) {
             for (const char *moment : {"idle", "during typing", "between a key and its save"}) {
                 QTest::addRow("%s, %s, %s", writer, each.row, moment)
@@ -210,9 +209,7 @@ void OutsideWritersTest::pageKeepsBothVersions()
         // Not on screen: not watched, never written; selecting it shows what is there.
         QCOMPARE(inode(f.path(file)), theirsInode);
         if (writer != QLatin1String("delete")) {
-            QCOMPARE(onDisk, writer == QLatin1String("truncate") ? QByteArray()
-                             : replaced                          ? theirs
-                                                                 : first);
+            QCOMPARE(onDisk, writer == QLatin1String("truncate") ? QByteArray() : replaced ? theirs : first);
             f.window->noteSlots().s2Click();
             QCOMPARE(shownBytes(), onDisk);
         }
@@ -242,8 +239,8 @@ void OutsideWritersTest::pageKeepsBothVersions()
     // A conflict copy is named in the log.
     for (const QString &copy : copies) {
         QVERIFY(errorLines(f).contains(QStringLiteral("Файл «") + file
-                                       + QStringLiteral("» изменён другой программой: его версия сохранена в «")
-                                       + copy + QStringLiteral("»")));
+                                       + QStringLiteral("» изменён другой программой: его версия сохранена в «") + copy
+                                       + QStringLiteral("»")));
     }
 }
 
