@@ -1,8 +1,8 @@
 // The save is our own rather than QSaveFile's. QSaveFile of Qt 6.4 reports success after a
-// failed final flush or a short write (a full disk leaves an empty file), follows any link
-// (another user's link in a sticky folder included), replaces a read-only file, names its
-// temporary in a way sync engines carry to other computers, and cannot write into an
-// unnamed O_TMPFILE that a killed save leaves no trace of. Each of those is a rule below.
+// failed final flush or a short write (a full disk leaves an empty file), and follows any
+// link on the way, another user's link in a sticky folder included; the rules below (the
+// link rule, the owner's write bit, the temporaries' names and their leftovers) would each
+// have to be built around it anyway.
 
 #include "platform/file_io.h"
 
