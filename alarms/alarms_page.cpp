@@ -226,6 +226,12 @@ void AlarmsPage::fillList()
 
 QDateTime AlarmsPage::now() const { return m_alarms.now ? m_alarms.now() : QDateTime::currentDateTime(); }
 
+int AlarmsPage::chosenRow()
+{
+    ensureLook();
+    return selectedRow();
+}
+
 int AlarmsPage::selectedRow() const
 {
     const QList<QListWidgetItem *> selected = m_ui->LBB->selectedItems();
@@ -253,8 +259,7 @@ void AlarmsPage::SpeedButton7Click()
 
 void AlarmsPage::SpeedButton8Click()
 {
-    ensureLook();
-    const int row = selectedRow();
+    const int row = chosenRow();
     if (row < 0)
         return;
     // The removal moves the selection inside the list; that is no choice of the user's.
@@ -352,8 +357,7 @@ void AlarmsPage::loadFile()
 
 void AlarmsPage::LBBClick()
 {
-    ensureLook();
-    const int row = selectedRow();
+    const int row = chosenRow();
     if (row < 0)
         return;
     const EntryFields fields = splitEntry(m_ui->LBB->item(row)->text());

@@ -119,6 +119,8 @@ private:
     void selectionChanged();
     void itemClicked();
     int selectedRow() const;
+    // The selected row, the form made first; -1 when none is selected.
+    int chosenRow();
     void ring(const QList<QTime> &times);
     void placeRingingWindow(RingingWindow *window) const;
     void save();
