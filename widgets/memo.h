@@ -60,7 +60,7 @@ public:
     // with the encoded copy instead of building the text; a text that changes keeps the
     // bytes as its encoded copy, so the first key after a load encodes nothing. Throws
     // Error("Text exceeds memo capacity") for a text larger than the capacity.
-    // widgets::loadMemoFile (widgets/memo_file.h) reads a file into it.
+    // widgets::PageFile (widgets/page_file.h) reads a file into it.
     void loadLineFile(QByteArray bytes);
     // The error of a load, a key or a paste that would pass the capacity.
     static QString capacityMessage();
